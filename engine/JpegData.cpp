@@ -99,7 +99,7 @@ std::size_t ParseSegment(JpegData& data, const unsigned char* bytes, std::size_t
 
 // Counts the bytes it is given when it has no target, else copies them to the target.
 class ByteSink {
-public:
+  public:
     explicit ByteSink(unsigned char* target = nullptr) : target_(target) {}
     void Put(const unsigned char* bytes, std::size_t count) {
         if (target_ != nullptr && count > 0) std::memcpy(target_ + size_, bytes, count);
@@ -112,7 +112,7 @@ public:
     }
     std::size_t Size() const { return size_; }
 
-private:
+  private:
     unsigned char* target_;
     std::size_t size_ = 0;
 };
@@ -252,7 +252,8 @@ void JpegDataReadFile(JpegData* data, const char* path) {
         LogNoMemory(*data, static_cast<std::size_t>(size));
         return;
     }
-    if (std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get()) != static_cast<std::size_t>(size)) {
+    if (std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get()) !=
+        static_cast<std::size_t>(size)) {
         LogCorrupt(*data, "Could not read '%s'.", path);
         return;
     }
@@ -306,7 +307,8 @@ void JpegDataDestroy(JpegData* data) { delete data; }
 void JpegDataPrint(JpegData* data) {
     if (data == nullptr) return;
     std::printf("Dumping JPEG data (%i bytes of data)...\n", static_cast<int>(data->scanData.size()));
-    for (std::size_t i = 0; i < data->sections.size(); ++i) PrintSection(data->sections[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < data->sections.size(); ++i)
+        PrintSection(data->sections[i], static_cast<int>(i));
 }
 
 ExifData* JpegDataGetExif(JpegData* data) {

@@ -22,7 +22,8 @@ struct JpegSection {
 
 struct JpegData {
     std::vector<JpegSection> sections;
-    // The entropy-coded data after the start-of-scan header; a progressive file's later scans and markers too.
+    // The entropy-coded data after the start-of-scan header; a progressive file's later scans and markers
+    // too.
     std::vector<unsigned char> scanData;
     std::uint32_t referenceCount = 1;
     ExifLogPtr log;

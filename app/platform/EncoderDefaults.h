@@ -1,0 +1,18 @@
+// The settings each output type is written with, chosen from size and time on a 12-megapixel photo
+// (README, "Output types"; bench/EncoderSettingsBench.cpp measures them).
+#pragma once
+
+#include "Jpeg2000Writer.h"
+#include "QtImageWriter.h"
+
+inline QtWriterSettings JpegSettings(int quality) { return {"jpeg", quality}; }
+
+// zlib level 1 with libpng's adaptive filters.
+inline constexpr QtWriterSettings kPngSettings{"png", 80};
+
+inline constexpr QtWriterSettings kBmpSettings{"bmp"};
+
+// Uncompressed.
+inline constexpr QtWriterSettings kTiffSettings{"tiff", -1, 0};
+
+inline constexpr Jpeg2000Settings kJpeg2000Settings{};

@@ -25,6 +25,9 @@ class StringTable {
     QHash<QString, QString> texts_;
 };
 
+// The text of "ConversionSuccessful" is a format with one placeholder "%1" for the saved-file count
+// (QString::arg); no other text is a format.
+
 // The text of key in the table named by the settings store's LanguageStrings at this moment; the key itself
 // when that table lacks it.
 QString LocalizedText(const QString& key);

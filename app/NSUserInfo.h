@@ -3,6 +3,7 @@
 // "Ormilo"), all values as strings; defaults come from the compiled-in configuration.
 #pragma once
 
+#include "Configuration.h"
 #include "platform/PrimaryEthernet.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ class NSUserInfo {
     // own.
     struct Sources {
         QString settingsFile;  // an INI file; empty for the user's own settings
-        QString configurationFile = QStringLiteral(":/Configuration.json");
+        QString configurationFile = QString::fromLatin1(Configuration::BundlePath);
         NetworkSources network;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     };

@@ -1,0 +1,76 @@
+#include "qimo/WholeFile.h"
+
+#include <sys/types.h>
+
+#include "qimo/Exception.h"
+
+namespace Qimo {
+namespace {
+
+// Seeks to the end and answers the position there; the file is left at its end.
+std::int64_t SizeOfOpenFile(FILE* file, const std::string& path) {
+    if (fseeko(file, 0, SEEK_END) != 0) throw Exception(path, kCanNotGetFileSize);
+    const off_t size = ftello(file);
+    if (size < 0) throw Exception(path, kCanNotGetFileSize);
+    return size;
+}
+
+std::int64_t OpenIntoSlot(const std::string& path, const char* mode, FileSlot& slot) {
+    FILE* opened = std::fopen(path.c_str(), mode);
+    slot.reset(opened);
+    if (!opened) throw Exception(path, kCanNotOpenFile);
+    return SizeOfOpenFile(opened, path);
+}
+
+bool WriteFormatted(const std::string& path, const char* mode, const std::string& text) {
+    FileSlot file(std::fopen(path.c_str(), mode));
+    if (!file) return false;
+    const bool written = std::fprintf(file.get(), "%s", text.c_str()) >= 0;
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool WriteAllBytes(const std::string& path, const char* mode, const std::string& bytes) {
+    FileSlot file(std::fopen(path.c_str(), mode));
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+std::int64_t GetFileSize(const std::string& path) {
+    FileSlot file;
+    return OpenIntoSlot(path, "r", file);
+}
+
+std::int64_t OpenTextFile(const std::string& path, FileSlot& slot) { return OpenIntoSlot(path, "r", slot); }
+
+std::int64_t OpenBytesFile(const std::string& path, FileSlot& slot) { return OpenIntoSlot(path, "rb", slot); }
+
+std::string ReadWholeFile(const std::string& path) {
+    FileSlot file;
+    const std::int64_t size = OpenBytesFile(path, file);
+    std::rewind(file.get());
+    std::string bytes(static_cast<size_t>(size), '\0');
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (read != bytes.size()) throw Exception(path, kCanNotReadFile);
+    return bytes;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    return WriteFormatted(path, "w", text);
+}
+
+bool WriteBytesFile(const std::string& path, const std::string& bytes) {
+    return WriteAllBytes(path, "wb", bytes);
+}
+
+bool AppendTextFile(const std::string& path, const std::string& text) {
+    return WriteFormatted(path, "a", text);
+}
+
+bool AppendBytesFile(const std::string& path, const std::string& bytes) {
+    return WriteAllBytes(path, "ab", bytes);
+}
+
+}  // namespace Qimo

@@ -48,6 +48,7 @@ void EncryptOneBlock(CipherContext& context, const unsigned char* input, unsigne
 
 // Decipher one block from input to output (distinct buffers) in the context's mode.
 void DecryptOneBlock(CipherContext& context, const unsigned char* input, unsigned char* output) {
+    if (context.mode == CIPHER_MODE_OFB) return EncryptOneBlock(context, input, output);  // the same both ways
     unsigned char cipherBlock[kBlock];
     CopyBytes(cipherBlock, input, kBlock);
     switch (context.mode) {
@@ -60,10 +61,6 @@ void DecryptOneBlock(CipherContext& context, const unsigned char* input, unsigne
             AesDecryptBlock(context.key, output);
             XorInto(output, output, context.chain, kBlock);
             CopyBytes(context.chain, cipherBlock, kBlock);
-            break;
-        case CIPHER_MODE_OFB:
-            AesEncryptBlock(context.key, context.chain);
-            XorInto(output, cipherBlock, context.chain, kBlock);
             break;
         default:  // CFB
             AesEncryptBlock(context.key, context.chain);

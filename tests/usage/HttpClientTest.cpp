@@ -1,0 +1,99 @@
+#include "HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "LoopbackServer.h"
+
+using namespace std::chrono_literals;
+using ormilo::test::LoopbackServer;
+
+namespace {
+
+TEST(HttpClient, PostSendsMethodHeadersAndBodyAndReturnsTheReply) {
+    LoopbackServer server({{201, "accepted"}});
+    ASSERT_TRUE(server.Running());
+    HttpRequest request;
+    request.method = "POST";
+    request.url = "http://" + server.HostAndPort() + "/action.ashx";
+    request.headers = {{"Content-Length", "5"}};
+    request.body = "hello";
+    const std::optional<HttpReply> reply = HttpClient().Send(request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 201);
+    EXPECT_EQ(reply->body, "accepted");
+
+    const auto recorded = server.NextRequest();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->method, "POST");
+    EXPECT_EQ(recorded->path, "/action.ashx");
+    EXPECT_EQ(recorded->body, "hello");
+    EXPECT_EQ(recorded->HeaderValues("Content-Length"), std::vector<std::string>{"5"});
+    EXPECT_TRUE(recorded->HeaderValues("Expect").empty());
+}
+
+TEST(HttpClient, GetReturnsAnyStatusAsAReply) {
+    LoopbackServer server({{500, "1"}});
+    ASSERT_TRUE(server.Running());
+    HttpRequest request;
+    request.url = "http://" + server.HostAndPort() + "/update.json";
+    const std::optional<HttpReply> reply = HttpClient().Send(request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 500);
+    EXPECT_EQ(reply->body, "1");
+    EXPECT_EQ(server.NextRequest()->method, "GET");
+}
+
+TEST(HttpClient, RefusedConnectionMalformedAddressAndOtherSchemesGiveNoReply) {
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(ormilo::test::RefusedPort()) + "/action.ashx";
+    for (const std::string& url :
+         {refused, std::string("http://[::1/x"), std::string("file:///etc/hostname"), std::string("")}) {
+        HttpRequest request;
+        request.url = url;
+        EXPECT_FALSE(HttpClient().Send(request)) << url;
+    }
+}
+
+TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTotalTimeout) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);  // connections complete in the kernel; nobody ever answers
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HttpClient(1000ms, 300ms).Send(request));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+    request.totalTimeout = 200ms;  // the request's own time-out wins over the client's
+    EXPECT_FALSE(HttpClient(1000ms, 60s).Send(request));
+    close(listener);
+}
+
+TEST(HttpClient, AsynchronousSendCompletesOnAnotherThread) {
+    LoopbackServer server({{200, "7"}});
+    ASSERT_TRUE(server.Running());
+    HttpRequest request;
+    request.method = "POST";
+    request.url = "http://" + server.HostAndPort() + "/event.ashx";
+    request.body = "x";
+    std::promise<std::pair<std::optional<HttpReply>, std::thread::id>> done;
+    HttpClient().SendAsync(request, [&done](std::optional<HttpReply> reply) {
+        done.set_value({std::move(reply), std::this_thread::get_id()});
+    });
+    auto completion = done.get_future();
+    ASSERT_EQ(completion.wait_for(10s), std::future_status::ready);
+    const auto [reply, thread] = completion.get();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "7");
+    EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+}  // namespace

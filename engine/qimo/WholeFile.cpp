@@ -1,5 +1,6 @@
 #include "qimo/WholeFile.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "qimo/Exception.h"
@@ -7,9 +8,15 @@
 namespace Qimo {
 namespace {
 
-// Seeks to the end and answers the position there; the file is left at its end.
+bool IsDirectory(FILE* file) {
+    struct stat status;
+    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Seeks to the end and answers the position there; the file is left at its end. A directory opens
+// like a file on Linux but its end position is no size.
 std::int64_t SizeOfOpenFile(FILE* file, const std::string& path) {
-    if (fseeko(file, 0, SEEK_END) != 0) throw Exception(path, kCanNotGetFileSize);
+    if (IsDirectory(file) || fseeko(file, 0, SEEK_END) != 0) throw Exception(path, kCanNotGetFileSize);
     const off_t size = ftello(file);
     if (size < 0) throw Exception(path, kCanNotGetFileSize);
     return size;

@@ -123,6 +123,7 @@ TEST(HeifReaderAgreementTest, SameItemsAndMetadataAsLibheif) {
     const std::vector<fs::path> files = ContainerFiles();
     if (files.empty()) GTEST_SKIP() << "no fixtures and no samples found";
     int compared = 0;
+    int blocks = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const auto metadata = LibheifMetadata(file);
@@ -144,9 +145,12 @@ TEST(HeifReaderAgreementTest, SameItemsAndMetadataAsLibheif) {
             Bytes data;
             reader->getItemData(contextId, itemId, data);
             EXPECT_EQ(data, block.bytes);
+            ++blocks;
         }
         ++compared;
     }
+    std::printf("compared %d of %zu files and %d metadata blocks with libheif\n", compared, files.size(),
+                blocks);
     EXPECT_GT(compared, 0);
 }
 

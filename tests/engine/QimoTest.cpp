@@ -75,6 +75,13 @@ TEST_F(QimoFileTest, MissingFileThrowsWithItsPath) {
     ExpectQimoException([&] { Qimo::OpenBytesFile(missing, slot); }, missing, "CAN NOT OPEN FILE");
 }
 
+TEST_F(QimoFileTest, ADirectoryHasNoFileSize) {
+    ExpectQimoException([&] { Qimo::GetFileSize(folder_.string()); }, folder_.string(),
+                        "CAN NOT GET FILE SIZE");
+    ExpectQimoException([&] { Qimo::ReadWholeFile(folder_.string()); }, folder_.string(),
+                        "CAN NOT GET FILE SIZE");
+}
+
 TEST_F(QimoFileTest, OpenFunctionsLeaveTheFileAtItsEndInTheSlot) {
     Qimo::FileSlot slot;
     EXPECT_EQ(Qimo::OpenTextFile(Put("a", "abc"), slot), 3);

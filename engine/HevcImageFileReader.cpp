@@ -152,34 +152,37 @@ FileSpan ExtentSpan(const FileSpan& source, uint64_t baseOffset, const ItemExten
     return FileSpan{source.offset + static_cast<size_t>(start), static_cast<size_t>(length)};
 }
 
+// The file must begin with ftyp; of the other root boxes only the one meta box is read.
+std::map<uint32_t, MetaBoxContext> ParseRootBoxes(std::span<const uint8_t> fileBytes) {
+    ByteRange file{fileBytes};
+    if (file.Empty()) throw ContainerError("the file is empty");
+    IsoBox fileType = ReadIsoBox(file);
+    if (fileType.type != "ftyp") throw ContainerError("the file does not begin with an ftyp box");
+    fileType.content.Skip(8);  // major brand and minor version must be there
+    std::map<uint32_t, MetaBoxContext> contexts;
+    while (!file.Empty()) {
+        const IsoBox box = ReadIsoBox(file);
+        if (box.type != "meta") continue;
+        if (!contexts.empty()) throw ContainerError("more than one file-level meta box");
+        contexts.emplace(HevcImageFileReader::kRootMetaBoxContextId, ParseMetaBox(box.content));
+    }
+    return contexts;
+}
+
 }  // namespace
 
 void HevcImageFileReader::initialize(std::istream& input) {
-    fileBytes_ = ReadStream(input);
-    fileProperties_ = FileProperties{};
-    metaBoxContexts_.clear();
-    parseRootBoxes();
+    std::vector<uint8_t> fileBytes = ReadStream(input);
+    std::map<uint32_t, MetaBoxContext> metaBoxContexts = ParseRootBoxes(fileBytes);
+    fileBytes_ = std::move(fileBytes);
+    metaBoxContexts_ = std::move(metaBoxContexts);
+    fileProperties_.rootLevelMetaBoxContextId = kRootMetaBoxContextId;
 }
 
 void HevcImageFileReader::initialize(const std::string& fileName) {
     std::ifstream input(fileName, std::ios::binary);
     if (!input) throw ContainerError("cannot open " + fileName);
     initialize(input);
-}
-
-void HevcImageFileReader::parseRootBoxes() {
-    ByteRange file{std::span<const uint8_t>(fileBytes_)};
-    if (file.Empty()) throw ContainerError("the file is empty");
-    IsoBox fileType = ReadIsoBox(file);
-    if (fileType.type != "ftyp") throw ContainerError("the file does not begin with an ftyp box");
-    fileType.content.Skip(8);  // major brand and minor version must be there
-    fileProperties_.rootLevelMetaBoxContextId = kRootMetaBoxContextId;
-    while (!file.Empty()) {
-        const IsoBox box = ReadIsoBox(file);
-        if (box.type != "meta") continue;
-        if (!metaBoxContexts_.empty()) throw ContainerError("more than one file-level meta box");
-        metaBoxContexts_.emplace(kRootMetaBoxContextId, ParseMetaBox(box.content));
-    }
 }
 
 void HevcImageFileReader::getItemData(uint32_t contextId, uint32_t itemId, std::vector<uint8_t>& data) const {

@@ -52,7 +52,7 @@ class HevcImageFileReader {
     static constexpr uint32_t kRootMetaBoxContextId = 0;
 
     // Reads the whole stream and parses its root boxes. The first box must be ftyp; a file without a meta box
-    // has no context. Throws ContainerError on a malformed container.
+    // has no context. Throws ContainerError on a malformed container and then keeps what it held before.
     void initialize(std::istream& input);
     void initialize(const std::string& fileName);
 
@@ -65,8 +65,6 @@ class HevcImageFileReader {
     void getItemData(uint32_t contextId, uint32_t itemId, std::vector<uint8_t>& data) const;
 
   private:
-    void parseRootBoxes();
-
     std::vector<uint8_t> fileBytes_;
     FileProperties fileProperties_;
     std::map<uint32_t, MetaBoxContext> metaBoxContexts_;

@@ -242,8 +242,11 @@ TEST(HevcImageFileReaderTest, EveryTruncationIsRefusedUnlessItEndsAtARootBox) {
     }
 }
 
-TEST(HevcImageFileReaderTest, InitializingAgainForgetsTheFormerFile) {
+TEST(HevcImageFileReaderTest, InitializingAgainReplacesTheFileOnlyWhenItSucceeds) {
     HevcImageFileReader reader = Read(TypicalFile());
+    std::istringstream broken(AsString(Join({FileType(), Meta({Handler("vide")})})));
+    EXPECT_THROW(reader.initialize(broken), ContainerError);
+    EXPECT_EQ(ItemData(reader, 2), kExif) << "a failed initialisation keeps the former file";
     std::istringstream other(AsString(Join({FileType(), Box("mdat", {})})));
     reader.initialize(other);
     EXPECT_TRUE(reader.getMetaBoxContexts().empty());

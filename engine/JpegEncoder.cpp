@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct CompressionInput {
     size_t exifSize = 0;
     const std::vector<uint8_t>* icc = nullptr;
     Plane y, cb, cr;
+    bool hasPlanes = false;  // all three planes present, the chroma ones at least half the luma size
 };
 
 bool ShouldEmbedExif(bool embedExif, const uint8_t* block, size_t size) {
@@ -59,7 +61,8 @@ std::vector<uint8_t> CopyIccProfile(const heif_image_handle* handle) {
 }
 
 void WriteIccChunks(jpeg_compress_struct& cinfo, const std::vector<uint8_t>& profile) {
-    const size_t chunkCount = profile.size() / kIccChunkCapacity + (profile.size() % kIccChunkCapacity ? 1 : 0);
+    const size_t chunkCount =
+        profile.size() / kIccChunkCapacity + (profile.size() % kIccChunkCapacity ? 1 : 0);
     size_t offset = 0;
     for (size_t sequence = 1; offset < profile.size(); ++sequence) {
         const size_t chunk = std::min(profile.size() - offset, kIccChunkCapacity);
@@ -72,22 +75,43 @@ void WriteIccChunks(jpeg_compress_struct& cinfo, const std::vector<uint8_t>& pro
     }
 }
 
-// Hands the image to the compressor one row at a time, each chroma sample repeated for two columns and rows.
-void WriteInterleavedRows(jpeg_compress_struct& cinfo, const CompressionInput& in) {
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                static_cast<JDIMENSION>(in.width) * 3, 1);
+// Copies plane rows into the compressor's block-aligned rows, repeating the last column and the last row out
+// to whole blocks, which is the edge padding the compressor applies to rows that it subsamples itself.
+void FillComponentRows(const Plane& plane, int planeWidth, int planeHeight, int firstRow,
+                       const jpeg_component_info& component, JSAMPARRAY rows) {
+    const size_t paddedWidth = static_cast<size_t>(component.width_in_blocks) * DCTSIZE;
+    const int rowCount = component.v_samp_factor * DCTSIZE;
+    for (int r = 0; r < rowCount; ++r) {
+        const int sourceRow = std::min(firstRow + r, planeHeight - 1);
+        const uint8_t* source =
+            plane.data + static_cast<size_t>(sourceRow) * static_cast<size_t>(plane.stride);
+        std::memcpy(rows[r], source, static_cast<size_t>(planeWidth));
+        std::memset(rows[r] + planeWidth, source[planeWidth - 1],
+                    paddedWidth - static_cast<size_t>(planeWidth));
+    }
+}
+
+// Hands the 4:2:0 planes to the compressor as they are, one row of blocks (16 luma rows) at a time. The file
+// is byte for byte the one that feeding interleaved rows with every chroma sample repeated for two columns
+// and two rows would give, since the compressor's subsampling of those rows returns the samples unchanged.
+void WriteRawPlanes(jpeg_compress_struct& cinfo, const CompressionInput& in) {
+    const int chromaWidth = (in.width + 1) / 2, chromaHeight = (in.height + 1) / 2;
+    const Plane* planes[3] = {&in.y, &in.cb, &in.cr};
+    JSAMPARRAY rows[3];
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        rows[c] = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             component.width_in_blocks * DCTSIZE,
+                                             static_cast<JDIMENSION>(component.v_samp_factor * DCTSIZE));
+    }
+    const int rowsPerPass = cinfo.max_v_samp_factor * DCTSIZE;
     while (cinfo.next_scanline < cinfo.image_height) {
-        const size_t y = cinfo.next_scanline;
-        const uint8_t* luma = in.y.data + y * in.y.stride;
-        const uint8_t* blue = in.cb.data + (y / 2) * in.cb.stride;
-        const uint8_t* red = in.cr.data + (y / 2) * in.cr.stride;
-        JSAMPLE* out = row[0];
-        for (int x = 0; x < in.width; ++x) {
-            *out++ = luma[x];
-            *out++ = blue[x / 2];
-            *out++ = red[x / 2];
-        }
-        jpeg_write_scanlines(&cinfo, row, 1);
+        const int lumaRow = static_cast<int>(cinfo.next_scanline);
+        FillComponentRows(in.y, in.width, in.height, lumaRow, cinfo.comp_info[0], rows[0]);
+        for (int c = 1; c < 3; ++c)
+            FillComponentRows(*planes[c], chromaWidth, chromaHeight, lumaRow / 2, cinfo.comp_info[c],
+                              rows[c]);
+        jpeg_write_raw_data(&cinfo, rows, static_cast<JDIMENSION>(rowsPerPass));
     }
 }
 
@@ -105,14 +129,20 @@ bool Compress(jpeg_compress_struct& cinfo, JpegErrorRecord& error, FILE* file, c
     cinfo.in_color_space = JCS_YCbCr;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, in.quality, TRUE);
+    cinfo.raw_data_in = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
-    if (in.exif != nullptr) jpeg_write_marker(&cinfo, kExifMarker, in.exif, static_cast<unsigned>(in.exifSize));
+    if (in.exif != nullptr)
+        jpeg_write_marker(&cinfo, kExifMarker, in.exif, static_cast<unsigned>(in.exifSize));
     if (!in.icc->empty()) WriteIccChunks(cinfo, *in.icc);
     if (in.bitsPerPixel != 8) {
         std::fprintf(stderr, "JPEG writer cannot handle image with >8 bpp.\n");
         return false;
     }
-    WriteInterleavedRows(cinfo, in);
+    if (!in.hasPlanes) {
+        std::fprintf(stderr, "JPEG writer needs the Y, Cb and Cr planes of a 4:2:0 image.\n");
+        return false;
+    }
+    WriteRawPlanes(cinfo, in);
     jpeg_finish_compress(&cinfo);
     return true;
 }
@@ -121,6 +151,12 @@ Plane ReadPlane(const heif_image* image, heif_channel channel) {
     Plane plane;
     plane.data = heif_image_get_plane_readonly(image, channel, &plane.stride);
     return plane;
+}
+
+bool HasChromaPlane(const heif_image* image, heif_channel channel, const Plane& plane, int width,
+                    int height) {
+    return plane.data != nullptr && heif_image_get_width(image, channel) >= (width + 1) / 2 &&
+           heif_image_get_height(image, channel) >= (height + 1) / 2;
 }
 
 }  // namespace
@@ -153,12 +189,14 @@ heif_colorspace JpegEncoder::DecodeColorspace(bool) const { return heif_colorspa
 
 heif_chroma JpegEncoder::DecodeChroma(bool, int) const { return heif_chroma_420; }
 
-void JpegEncoder::PrepareDecodingOptions(const heif_image_handle* handle, heif_decoding_options* options) const {
+void JpegEncoder::PrepareDecodingOptions(const heif_image_handle* handle,
+                                         heif_decoding_options* options) const {
     if (HasExifBlock(handle)) options->ignore_transformations = 1;
     options->convert_hdr_to_8bit = 1;
 }
 
-bool JpegEncoder::Encode(const heif_image_handle* handle, const heif_image* image, const std::string& filename) {
+bool JpegEncoder::Encode(const heif_image_handle* handle, const heif_image* image,
+                         const std::string& filename) {
     PendingFile output(filename);
     if (!output.Open()) {
         std::fprintf(stderr, "Can't open %s: %s\n", filename.c_str(), std::strerror(errno));
@@ -181,6 +219,9 @@ bool JpegEncoder::Encode(const heif_image_handle* handle, const heif_image* imag
     in.y = ReadPlane(image, heif_channel_Y);
     in.cb = ReadPlane(image, heif_channel_Cb);
     in.cr = ReadPlane(image, heif_channel_Cr);
+    in.hasPlanes = in.y.data != nullptr && in.width > 0 && in.height > 0 &&
+                   HasChromaPlane(image, heif_channel_Cb, in.cb, in.width, in.height) &&
+                   HasChromaPlane(image, heif_channel_Cr, in.cr, in.width, in.height);
 
     jpeg_compress_struct cinfo{};
     JpegErrorRecord error;

@@ -12,13 +12,15 @@ struct jpeg_common_struct;
 
 // What a HEIF-to-file encoder tells the decoder it wants, and the write itself.
 class Encoder {
-public:
+  public:
     virtual ~Encoder() = default;
 
     virtual heif_colorspace DecodeColorspace(bool hasAlpha) const = 0;
     virtual heif_chroma DecodeChroma(bool hasAlpha, int lumaBitDepth) const = 0;
-    virtual void PrepareDecodingOptions(const heif_image_handle* handle, heif_decoding_options* options) const = 0;
-    virtual bool Encode(const heif_image_handle* handle, const heif_image* image, const std::string& filename) = 0;
+    virtual void PrepareDecodingOptions(const heif_image_handle* handle,
+                                        heif_decoding_options* options) const = 0;
+    virtual bool Encode(const heif_image_handle* handle, const heif_image* image,
+                        const std::string& filename) = 0;
 
     // True when the handle carries at least one "Exif" metadata block.
     static bool HasExifBlock(const heif_image_handle* handle);
@@ -28,16 +30,18 @@ public:
 };
 
 class JpegEncoder : public Encoder {
-public:
+  public:
     // A quality outside 0..100 becomes 90.
     JpegEncoder(int quality, bool embedExif);
 
     heif_colorspace DecodeColorspace(bool hasAlpha) const override;
     heif_chroma DecodeChroma(bool hasAlpha, int lumaBitDepth) const override;
-    void PrepareDecodingOptions(const heif_image_handle* handle, heif_decoding_options* options) const override;
-    // Writes the 4:2:0 YCbCr image as a JPEG file with the handle's Exif block (when embedExif) and ICC profile.
-    // True only when the whole file was written; a failed write leaves no file under filename.
-    bool Encode(const heif_image_handle* handle, const heif_image* image, const std::string& filename) override;
+    void PrepareDecodingOptions(const heif_image_handle* handle,
+                                heif_decoding_options* options) const override;
+    // Writes the 4:2:0 YCbCr image as a JPEG file with the handle's Exif block (when embedExif) and ICC
+    // profile. True only when the whole file was written; a failed write leaves no file under filename.
+    bool Encode(const heif_image_handle* handle, const heif_image* image,
+                const std::string& filename) override;
 
     int quality;
     bool embedExif;

@@ -6,7 +6,7 @@
 #include <string>
 
 class PendingFile {
-public:
+  public:
     explicit PendingFile(std::string finalPath);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
@@ -18,7 +18,7 @@ public:
     // Closes the stream and renames the temporary file onto the final path; false when either fails.
     bool Commit();
 
-private:
+  private:
     void Discard();
 
     std::string finalPath_;

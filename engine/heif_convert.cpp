@@ -24,7 +24,8 @@ std::string ImageName(const std::string& outputPath, int imageCount, int index) 
     return InsertBeforeLastDot(outputPath, "-" + std::to_string(index + 1));
 }
 
-// Checks the first bytes of the file; prints the refusal and returns false when it is not a supported HEIF file.
+// Checks the first bytes of the file; prints the refusal and returns false when it is not a supported HEIF
+// file.
 bool CheckFileType(std::ifstream& input) {
     uint8_t probe[kFileTypeProbeSize] = {};
     input.read(reinterpret_cast<char*>(probe), kFileTypeProbeSize);
@@ -69,8 +70,8 @@ bool ConvertDepthImage(const heif_image_handle* handle, Encoder& encoder, const 
 
 // Decodes the image at position index and writes it (and its depth image) through the encoder; false stops
 // the conversion.
-bool ConvertImage(heif_context* context, heif_item_id id, int index, Encoder& encoder, const std::string& name,
-                  const std::string& depthName) {
+bool ConvertImage(heif_context* context, heif_item_id id, int index, Encoder& encoder,
+                  const std::string& name, const std::string& depthName) {
     heif_image_handle* rawHandle = nullptr;
     heif_error error = heif_context_get_image_handle(context, id, &rawHandle);
     if (error.code != heif_error_Ok) {
@@ -110,8 +111,8 @@ bool ConvertImage(heif_context* context, heif_item_id id, int index, Encoder& en
 
 }  // namespace
 
-bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::string>& writtenPaths, int quality,
-               bool embedExif) {
+bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::string>& writtenPaths,
+               int quality, bool embedExif) {
     const auto encoder = std::make_unique<JpegEncoder>(quality == -1 ? 100 : quality, embedExif);
     std::ifstream input(inputPath, std::ios::binary);
     if (!CheckFileType(input)) return false;
@@ -140,7 +141,8 @@ bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::s
     for (int i = 0; i < listed; ++i) {
         const std::string name = ImageName(output, listed, i);
         writtenPaths.push_back(name);
-        if (!ConvertImage(context.get(), ids[static_cast<size_t>(i)], i, *encoder, name, depthName)) return false;
+        if (!ConvertImage(context.get(), ids[static_cast<size_t>(i)], i, *encoder, name, depthName))
+            return false;
     }
     return true;
 }

@@ -1,0 +1,98 @@
+// The EXIF road end to end against exiftool: a HEIC photo converted to JPG with its EXIF data must show
+// the same tags, read by exiftool, as the HEIC file itself, and libjpeg must decode the result.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ExifPtr.h"
+#include "HeicExif.h"
+#include "JpegTestFile.h"
+#include "ScratchFolder.h"
+#include "TestPaths.h"
+#include "heif_convert.h"
+
+namespace {
+
+// The tags as the EXIF data holds them (not as a maker note may repeat them), and the GPS position.
+const char* const kComparedTags[] = {"EXIF:Make",
+                                     "EXIF:Model",
+                                     "EXIF:DateTimeOriginal",
+                                     "EXIF:ExposureTime",
+                                     "EXIF:FNumber",
+                                     "EXIF:ISO",
+                                     "EXIF:FocalLength",
+                                     "EXIF:LensModel",
+                                     "EXIF:Orientation",
+                                     "Composite:GPSLatitude",
+                                     "Composite:GPSLongitude",
+                                     "Composite:GPSAltitude"};
+
+// exiftool's numeric value of every compared tag, "-" for a missing one.
+std::vector<std::string> ExiftoolValues(const std::string& path) {
+    std::string command = "exiftool -s3 -f -n";
+    for (const char* tag : kComparedTags) command += std::string(" -") + tag;
+    command += " '" + path + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::vector<std::string> values;
+    if (!pipe) return values;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe.get())) {
+        std::string value(line);
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+        values.push_back(value);
+    }
+    return values;
+}
+
+class ExifAgreement : public testing::TestWithParam<const char*> {};
+
+void ExpectTagsCarriedOver(const std::filesystem::path& source) {
+    ormilo::test::ScratchFolder folder;
+    const ExifDataPtr exif(GetHeicExifFromFile(source.c_str()));
+    ASSERT_NE(exif, nullptr) << source;
+
+    std::vector<std::string> written;
+    ASSERT_TRUE(OrmiloJpg(source.c_str(), folder.File("temp.hevc").c_str(), written, 90, false));
+    ASSERT_FALSE(written.empty());
+    const std::string output = folder.File("photo.JPG");
+    ASSERT_EQ(JpgAddExif(written.front().c_str(), output.c_str(), exif.get()), 1);
+
+    const std::vector<std::string> expected = ExiftoolValues(source.string());
+    ASSERT_EQ(expected.size(), std::size(kComparedTags)) << testing::PrintToString(expected);
+    const std::vector<std::string> actual = ExiftoolValues(output);
+    ASSERT_EQ(actual.size(), expected.size()) << testing::PrintToString(actual);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] == "-") {
+            // Absent in the photo: absent in the output too, or one of the entries that are always
+            // written, with the value 0.
+            EXPECT_TRUE(actual[i] == "-" || actual[i] == "0") << kComparedTags[i] << ": " << actual[i];
+        } else {
+            EXPECT_EQ(actual[i], expected[i]) << kComparedTags[i];
+        }
+    }
+    EXPECT_TRUE(ormilo::test::DecodeJpeg(ormilo::test::ReadBytes(output), JCS_RGB).ok);
+}
+
+TEST(ExifAgreement, FixturePhoto) {
+    ExpectTagsCarriedOver(ormilo::test::FixturePath("exif_orientation6.heic"));
+}
+
+TEST_P(ExifAgreement, SamplePhoto) {
+    ORMILO_REQUIRE_SAMPLES();
+    ExpectTagsCarriedOver(ormilo::test::SamplePath(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ExifAgreement,
+                         testing::Values("ph_L_exif_xmp_iptc.heic", "vips_heic-orientation-6.heic",
+                                         "ph_pug.heic", "vips_Example1.heic"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace

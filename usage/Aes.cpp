@@ -125,35 +125,43 @@ uint32_t InverseMixColumn(const AesTables& tables, uint32_t word) {
     return result;
 }
 
-// One full round: column c takes byte i of column (c + step * i) mod 4 of the state.
-void FullRound(const WordTable (&round)[4], const uint32_t* roundKey, int step, uint32_t (&state)[4]) {
+// Column c of the next state takes byte i of column (c + Step * i) mod 4 of the state.
+template <int Step>
+int SourceColumn(int c, int i) {
+    return (c + Step * i) & 3;
+}
+
+template <int Step>
+void FullRound(const WordTable (&round)[4], const uint32_t* roundKey, uint32_t (&state)[4]) {
     uint32_t next[4];
-    for (int c = 0; c < 4; ++c) {
-        next[c] = roundKey[c];
-        for (int i = 0; i < 4; ++i) next[c] ^= round[i][Byte(state[(c + step * i) % 4], i)];
-    }
+    for (int c = 0; c < 4; ++c)
+        next[c] = roundKey[c] ^ round[0][Byte(state[c], 0)] ^
+                  round[1][Byte(state[SourceColumn<Step>(c, 1)], 1)] ^
+                  round[2][Byte(state[SourceColumn<Step>(c, 2)], 2)] ^
+                  round[3][Byte(state[SourceColumn<Step>(c, 3)], 3)];
     for (int c = 0; c < 4; ++c) state[c] = next[c];
 }
 
-void LastRound(const std::array<unsigned char, 256>& box, const uint32_t* roundKey, int step,
-               uint32_t (&state)[4]) {
+template <int Step>
+void LastRound(const std::array<unsigned char, 256>& box, const uint32_t* roundKey, uint32_t (&state)[4]) {
     uint32_t next[4];
-    for (int c = 0; c < 4; ++c) {
-        next[c] = roundKey[c];
-        for (int i = 0; i < 4; ++i)
-            next[c] ^= static_cast<uint32_t>(box[Byte(state[(c + step * i) % 4], i)]) << (8 * i);
-    }
+    for (int c = 0; c < 4; ++c)
+        next[c] = roundKey[c] ^ box[Byte(state[c], 0)] ^
+                  (static_cast<uint32_t>(box[Byte(state[SourceColumn<Step>(c, 1)], 1)]) << 8) ^
+                  (static_cast<uint32_t>(box[Byte(state[SourceColumn<Step>(c, 2)], 2)]) << 16) ^
+                  (static_cast<uint32_t>(box[Byte(state[SourceColumn<Step>(c, 3)], 3)]) << 24);
     for (int c = 0; c < 4; ++c) state[c] = next[c];
 }
 
-// The rounds shared by both directions; step 1 walks the columns forwards (ShiftRows), step 3 backwards.
+// The rounds shared by both directions; Step 1 walks the columns forwards (ShiftRows), Step 3 backwards.
+template <int Step>
 void RunRounds(const AesKey& key, const WordTable (&round)[4], const std::array<unsigned char, 256>& box,
-               int step, unsigned char* block) {
+               unsigned char* block) {
     const uint32_t* roundKey = key.roundKeys;
     uint32_t state[4];
     for (int c = 0; c < 4; ++c) state[c] = LoadWord(block + 4 * c) ^ roundKey[c];
-    for (int r = 1; r < RoundCount(key); ++r) FullRound(round, roundKey + 4 * r, step, state);
-    LastRound(box, roundKey + 4 * RoundCount(key), step, state);
+    for (int r = 1; r < RoundCount(key); ++r) FullRound<Step>(round, roundKey + 4 * r, state);
+    LastRound<Step>(box, roundKey + 4 * RoundCount(key), state);
     for (int c = 0; c < 4; ++c) StoreWord(state[c], block + 4 * c);
 }
 
@@ -185,10 +193,10 @@ int AesSetDecryptKey(const unsigned char* key, uint32_t length, CipherContext& c
 
 void AesEncryptBlock(const AesKey& key, unsigned char* block) {
     const AesTables& tables = Tables();
-    RunRounds(key, tables.forward, tables.sbox, 1, block);
+    RunRounds<1>(key, tables.forward, tables.sbox, block);
 }
 
 void AesDecryptBlock(const AesKey& key, unsigned char* block) {
     const AesTables& tables = Tables();
-    RunRounds(key, tables.reverse, tables.inverseSbox, 3, block);
+    RunRounds<3>(key, tables.reverse, tables.inverseSbox, block);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "HeifPtr.h"
 #include "JpegEncoder.h"
@@ -122,6 +123,9 @@ bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::s
         std::fprintf(stderr, "Could not create context object\n");
         return false;
     }
+    // Grid tiles are decoded in parallel: one thread per core rather than the library's default of four.
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores > 0) heif_context_set_max_decoding_threads(context.get(), static_cast<int>(cores));
     const heif_error error = heif_context_read_from_file(context.get(), inputPath, nullptr);
     if (error.code != heif_error_Ok) {
         std::fprintf(stderr, "Could not read HEIF/AVIF file: %s\n", error.message);

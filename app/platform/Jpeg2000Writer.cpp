@@ -1,5 +1,6 @@
 #include "Jpeg2000Writer.h"
 
+#include "Jp2Boxes.h"
 #include "OpenJpegHandles.h"
 
 #include <QColorSpace>
@@ -60,25 +61,6 @@ OpjImage TileImage(const QImage& image, int components) {
     return tiled;
 }
 
-// Lends the profile to OpenJPEG, which copies it into the colour box; taken back before the image is freed.
-class LentProfile {
-  public:
-    LentProfile(opj_image_t* image, QByteArray& profile) : image_(image) {
-        if (profile.isEmpty()) return;
-        image_->icc_profile_buf = reinterpret_cast<OPJ_BYTE*>(profile.data());
-        image_->icc_profile_len = static_cast<OPJ_UINT32>(profile.size());
-    }
-    ~LentProfile() {
-        image_->icc_profile_buf = nullptr;
-        image_->icc_profile_len = 0;
-    }
-    LentProfile(const LentProfile&) = delete;
-    LentProfile& operator=(const LentProfile&) = delete;
-
-  private:
-    opj_image_t* image_;
-};
-
 // The samples of one tile, component after component, from a band of whole rows in RGB888 or Grayscale8.
 void FillTile(const QImage& band, int x0, int width, int components, std::vector<OPJ_BYTE>& tile) {
     const int height = band.height();
@@ -118,17 +100,22 @@ bool EncodeJpeg2000(const QImage& image, const Jpeg2000Settings& settings, QByte
     out.clear();
     if (image.isNull() || settings.tileSize < 1) return false;
     const int components = IsGrey(image) ? 1 : 3;
+    QByteArray codestream;
     OpjImage tiled = TileImage(image, components);
-    OpjCodec codec(opj_create_compress(OPJ_CODEC_JP2));
-    OpjStream stream = MakeOpjOutputStream(out);
+    OpjCodec codec(opj_create_compress(OPJ_CODEC_J2K));
+    OpjStream stream = MakeOpjOutputStream(codestream);
     if (!tiled || !codec || !stream) return false;
 
-    QByteArray profile = components == 3 ? image.colorSpace().iccProfile() : QByteArray();
-    LentProfile lent(tiled.get(), profile);
     opj_cparameters_t parameters = EncoderParameters(image, components, settings);
     if (!opj_setup_encoder(codec.get(), &parameters, tiled.get())) return false;
     opj_codec_set_threads(codec.get(), OpjThreadCount());
     if (!opj_start_compress(codec.get(), tiled.get(), stream.get())) return false;
     if (!WriteTiles(codec.get(), stream.get(), image, components, settings.tileSize)) return false;
-    return opj_end_compress(codec.get(), stream.get());
+    if (!opj_end_compress(codec.get(), stream.get())) return false;
+
+    const Jp2Header header{static_cast<quint32>(image.width()), static_cast<quint32>(image.height()),
+                           static_cast<quint16>(components),
+                           components == 3 ? image.colorSpace().iccProfile() : QByteArray()};
+    out = Jp2File(header, codestream);
+    return true;
 }

@@ -1,0 +1,127 @@
+#include "ExternalTool.h"
+#include "ImageDecoder.h"
+#include "ImageEncoder.h"
+#include "PixelCompare.h"
+#include "TestFiles.h"
+#include "TestImages.h"
+
+#include <QColorSpace>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TypeCase {
+    ImageType type;
+    const char* extension;
+    const char* magickFormat;  // what `identify` names it
+    bool holdsIcc;
+    int largestDifference;  // per sample, 0..255, after decoding
+};
+
+const TypeCase kTypes[] = {
+    {ImageType::Jpg, "JPG", "JPEG", true, 40},  {ImageType::Png, "PNG", "PNG", true, 0},
+    {ImageType::Bmp, "BMP", "BMP3", false, 0},  {ImageType::Jpeg2000, "JPEG", "JP2", true, 16},
+    {ImageType::Tiff, "TIFF", "TIFF", true, 0},
+};
+
+class EncodedTypes : public testing::TestWithParam<TypeCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        source_ = PhotoLikeImage(97, 61);
+        ASSERT_TRUE(EncodeImage(source_, GetParam().type, 95, encoded_));
+        path_ = dir_.filePath(QString("out.") + GetParam().extension);
+        ASSERT_TRUE(WriteBytes(path_, encoded_));
+    }
+
+    QTemporaryDir dir_;
+    QImage source_;
+    QByteArray encoded_;
+    QString path_;
+};
+
+TEST_P(EncodedTypes, ImageMagickIdentifiesTheTypeAndSize) {
+    const ToolResult identified = RunTool("identify", {"-format", "%m %w %h", path_});
+    ASSERT_EQ(identified.exitCode, 0);
+    EXPECT_EQ(identified.output, QByteArray(GetParam().magickFormat) + " 97 61");
+}
+
+TEST_P(EncodedTypes, PixelsSurviveAnIndependentDecoder) {
+    const PixelDifference difference = ComparePixels(source_, DecodeWithImageMagick(path_, 97, 61));
+    EXPECT_LE(difference.largest, GetParam().largestDifference);
+    EXPECT_LE(difference.mean, GetParam().largestDifference / 8.0);
+}
+
+TEST_P(EncodedTypes, IccProfileIsCarriedWhereTheTypeHoldsOne) {
+    const QByteArray profile = IccProfileByExiftool(path_);
+    if (GetParam().holdsIcc) {
+        EXPECT_EQ(profile, source_.colorSpace().iccProfile());
+    } else {
+        EXPECT_TRUE(profile.isEmpty());
+    }
+}
+
+TEST_P(EncodedTypes, OwnDecoderRestoresPixelsAndColourSpace) {
+    const QImage decoded = DecodeImageData(encoded_);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_LE(ComparePixels(source_, decoded).largest, GetParam().largestDifference);
+    if (GetParam().holdsIcc) {
+        EXPECT_EQ(decoded.colorSpace(), source_.colorSpace());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, EncodedTypes, testing::ValuesIn(kTypes),
+                         [](const auto& info) { return std::string(info.param.magickFormat); });
+
+TEST(ImageEncoder, RefusesANullImage) {
+    QByteArray out;
+    for (const TypeCase& type : kTypes) EXPECT_FALSE(EncodeImage(QImage(), type.type, 90, out));
+}
+
+// The EXIF insertion replaces the first 20 bytes: the start-of-image marker and an 18-byte JFIF segment.
+TEST(ImageEncoder, JpegBeginsWithStartOfImageAndJfifSegment) {
+    QByteArray out;
+    ASSERT_TRUE(EncodeImage(PhotoLikeImage(40, 30), ImageType::Jpg, 80, out));
+    EXPECT_TRUE(out.startsWith(QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11)));
+    EXPECT_NE(out.mid(20, 2), QByteArray("\xFF\xE1", 2));
+}
+
+TEST(ImageEncoder, JpegQualitySetsTheCompression) {
+    const QImage image = PhotoLikeImage(200, 150);
+    QByteArray low, high;
+    ASSERT_TRUE(EncodeImage(image, ImageType::Jpg, 10, low));
+    ASSERT_TRUE(EncodeImage(image, ImageType::Jpg, 100, high));
+    EXPECT_LT(low.size() * 2, high.size());
+    EXPECT_LT(ComparePixels(image, DecodeImageData(high)).mean,
+              ComparePixels(image, DecodeImageData(low)).mean);
+}
+
+TEST(ImageEncoder, ImageWithoutColourSpaceGetsNoProfile) {
+    QImage image = PhotoLikeImage(20, 10);
+    image.setColorSpace(QColorSpace());
+    QTemporaryDir dir;
+    for (ImageType type : {ImageType::Jpg, ImageType::Png, ImageType::Tiff, ImageType::Jpeg2000}) {
+        QByteArray out;
+        ASSERT_TRUE(EncodeImage(image, type, 90, out));
+        const QString path = dir.filePath("plain");
+        ASSERT_TRUE(WriteBytes(path, out));
+        EXPECT_TRUE(IccProfileByExiftool(path).isEmpty()) << int(type);
+    }
+}
+
+TEST(ImageEncoder, TiffIsReadByLibtiff) {
+    QTemporaryDir dir;
+    QByteArray out;
+    ASSERT_TRUE(EncodeImage(PhotoLikeImage(33, 17), ImageType::Tiff, 90, out));
+    const QString path = dir.filePath("out.TIFF");
+    ASSERT_TRUE(WriteBytes(path, out));
+    const ToolResult info = RunTool("tiffinfo", {path});
+    ASSERT_EQ(info.exitCode, 0);
+    EXPECT_TRUE(info.output.contains("Image Width: 33 Image Length: 17"));
+    EXPECT_TRUE(info.output.contains("Samples/Pixel: 3"));
+    EXPECT_TRUE(info.output.contains("ICC Profile: <present>"));
+}
+
+}  // namespace

@@ -47,7 +47,9 @@ struct PipeClose {
 // The infe boxes of heif-info's box dump, item ID -> item type. heif-info dumps the boxes also of files
 // that libheif then refuses for what they mean (references, for instance).
 ItemTypes DumpedItemTypes(const fs::path& file) {
-    const std::string command = "heif-info -d '" + file.string() + "' 2>/dev/null";
+    std::string quoted = "'";
+    for (char c : file.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string command = "heif-info -d " + quoted + "' 2>/dev/null";
     std::unique_ptr<FILE, PipeClose> pipe(popen(command.c_str(), "r"));
     if (!pipe) return {};
     std::string dump;

@@ -1,69 +1,39 @@
 // The JPEG section container against libjpeg-turbo's output, exiftool's segment listing and hand-made bytes.
 #include "JpegData.h"
 
+#include "HeicExif.h"
+#include "JpegTestEncoder.h"
+#include "ScratchFolder.h"
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <libexif/exif-entry.h>
 #include <libexif/exif-mem.h>
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
 namespace fs = std::filesystem;
+using ormilo::test::Bytes;
+using ormilo::test::EncodeTestJpeg;
+using ormilo::test::ReadBytes;
+using ormilo::test::ScratchFolder;
+using ormilo::test::WriteBytes;
 
 struct JpegDataRelease_ {
     void operator()(JpegData* data) const { JpegDataRelease(data); }
 };
 using JpegDataPtr = std::unique_ptr<JpegData, JpegDataRelease_>;
-
-struct JpegCompressDestroy {
-    void operator()(jpeg_compress_struct* info) const { jpeg_destroy_compress(info); }
-};
-
-// A small gradient encoded by libjpeg-turbo, baseline or progressive.
-Bytes EncodeJpeg(int width, int height, int components, bool progressive) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    std::unique_ptr<jpeg_compress_struct, JpegCompressDestroy> guard(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    Bytes row(static_cast<std::size_t>(width) * components);
-    for (int y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < row.size(); ++x)
-            row[x] = static_cast<unsigned char>((x * 7 + y * 13) & 0xFF);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return jpeg;
-}
 
 JpegDataPtr Parse(const Bytes& bytes) {
     return JpegDataPtr(JpegDataFromBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -82,15 +52,6 @@ std::vector<int> Markers(const JpegData& data) {
     std::vector<int> markers;
     for (const JpegSection& section : data.sections) markers.push_back(section.marker);
     return markers;
-}
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::string RunCommand(const std::string& command) {
@@ -186,22 +147,25 @@ int WriteFileUnderSizeLimit(JpegData* data, const fs::path& path, rlim_t limit) 
     return JpegDataWriteFile(data, path.c_str());
 }
 
+// Every entry of every IFD, as its IFD, tag, format, component count and value bytes.
+std::vector<std::string> ExifEntries(ExifData* exif) {
+    std::vector<std::string> entries;
+    for (int ifd = 0; ifd < EXIF_IFD_COUNT; ++ifd) {
+        const ExifContent* content = exif->ifd[ifd];
+        for (unsigned int i = 0; i < content->count; ++i) {
+            const ExifEntry* entry = content->entries[i];
+            entries.push_back(std::to_string(ifd) + "/" + std::to_string(entry->tag) + "/" +
+                              std::to_string(entry->format) + "/" + std::to_string(entry->components) + "/" +
+                              std::string(reinterpret_cast<const char*>(entry->data), entry->size));
+        }
+    }
+    return entries;
+}
+
 class JpegDataFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() / ("jpegdata-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    std::vector<std::string> FolderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
-        return names;
-    }
-    fs::path folder_;
+    ScratchFolder scratch_;
+    const fs::path folder_ = scratch_.Path();
 };
 
 TEST(JpegMarkerTest, TableHoldsSixtyTwoDistinctEntriesThenTheEnd) {
@@ -256,7 +220,7 @@ void PrintTo(const EncoderCase& encoder, std::ostream* out) { *out << encoder.na
 class JpegDataRoundTrip : public JpegDataFiles, public ::testing::WithParamInterface<EncoderCase> {};
 
 TEST_P(JpegDataRoundTrip, SectionsMatchExiftoolAndSerializeToTheSameBytes) {
-    const Bytes jpeg = EncodeJpeg(40, 24, GetParam().components, GetParam().progressive);
+    const Bytes jpeg = EncodeTestJpeg(40, 24, GetParam().components, GetParam().progressive);
     JpegDataPtr data = Parse(jpeg);
     ASSERT_NE(data, nullptr);
     const std::vector<int> markers = Markers(*data);
@@ -275,7 +239,7 @@ TEST_P(JpegDataRoundTrip, SectionsMatchExiftoolAndSerializeToTheSameBytes) {
 
     if (!HaveExiftool()) GTEST_SKIP() << "exiftool not installed";
     const fs::path path = folder_ / "image.jpg";
-    WriteFile(path, jpeg);
+    WriteBytes(path, jpeg);
     EXPECT_EQ(ParsedSegments(*data), ExiftoolSegments(path));
 }
 
@@ -391,7 +355,7 @@ TEST(JpegDataTest, NullArgumentsDoNothing) {
 }
 
 TEST(JpegDataTest, SetExifInsertsAfterTheStartOfImageThenReplaces) {
-    JpegDataPtr data = Parse(EncodeJpeg(8, 8, 1, false));
+    JpegDataPtr data = Parse(EncodeTestJpeg(8, 8, 1, false));
     const std::size_t sectionCount = data->sections.size();
     ExifDataPtr first = MakeExif();
     ExifDataPtr second = MakeExif();
@@ -495,9 +459,9 @@ TEST(JpegDataTest, PrintListsEverySection) {
 }
 
 TEST_F(JpegDataFiles, ReadFileParsesLikeTheBytes) {
-    const Bytes jpeg = EncodeJpeg(16, 16, 3, true);
+    const Bytes jpeg = EncodeTestJpeg(16, 16, 3, true);
     const fs::path path = folder_ / "in.jpg";
-    WriteFile(path, jpeg);
+    WriteBytes(path, jpeg);
     JpegDataPtr data(JpegDataFromFile(path.c_str()));
     EXPECT_EQ(Markers(*data), Markers(*Parse(jpeg)));
     EXPECT_EQ(Serialize(data.get()), jpeg);
@@ -523,29 +487,71 @@ TEST_F(JpegDataFiles, ReadFileLogsPathsItCannotRead) {
 }
 
 TEST_F(JpegDataFiles, WriteFileReplacesTheFileWhole) {
-    const Bytes jpeg = EncodeJpeg(16, 16, 3, false);
+    const Bytes jpeg = EncodeTestJpeg(16, 16, 3, false);
     const fs::path path = folder_ / "out.jpg";
-    WriteFile(path, Bytes(10000, 'o'));
+    WriteBytes(path, Bytes(10000, 'o'));
     EXPECT_EQ(JpegDataWriteFile(Parse(jpeg).get(), path.c_str()), 1);
-    EXPECT_EQ(ReadFile(path), jpeg);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.jpg"});
+    EXPECT_EQ(ReadBytes(path), jpeg);
+    EXPECT_EQ(scratch_.EntryCount(), 1u);
 }
 
 TEST_F(JpegDataFiles, FailedWritesLeaveTheOriginalAndNoPartialFile) {
     const Bytes original(300, 'o');
     const fs::path path = folder_ / "out.jpg";
-    WriteFile(path, original);
+    WriteBytes(path, original);
     JpegDataPtr empty(JpegDataCreate());
     EXPECT_EQ(JpegDataWriteFile(empty.get(), path.c_str()), 0);
-    EXPECT_EQ(JpegDataWriteFile(Parse(EncodeJpeg(8, 8, 1, false)).get(), (folder_ / "no/out.jpg").c_str()),
-              0);
+    EXPECT_EQ(
+        JpegDataWriteFile(Parse(EncodeTestJpeg(8, 8, 1, false)).get(), (folder_ / "no/out.jpg").c_str()), 0);
 
-    JpegDataPtr large = Parse(EncodeJpeg(64, 64, 3, false));
+    JpegDataPtr large = Parse(EncodeTestJpeg(64, 64, 3, false));
     // A file-size limit below the JPEG's size makes the write itself fail, in a child process.
     EXPECT_EXIT(std::_Exit(WriteFileUnderSizeLimit(large.get(), path, 100) == 0 ? 0 : 1),
                 ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(ReadFile(path), original);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.jpg"});
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(scratch_.EntryCount(), 1u);
+}
+
+struct ExifRoundTrip {
+    ExifDataPtr reread;
+    Bytes file;
+    Bytes reserialized;
+};
+
+// Writes exif into a libjpeg-turbo JPEG with JpgAddExif, then reads the file's sections and EXIF data back.
+ExifRoundTrip WriteAndReadExif(const fs::path& folder, ExifData* exif) {
+    const fs::path input = folder / "intermediate.jpg";
+    const fs::path output = folder / "with-exif.jpg";
+    WriteBytes(input, EncodeTestJpeg(24, 16, 3, false));
+    EXPECT_EQ(JpgAddExif(input.c_str(), output.c_str(), exif), 1);
+    JpegDataPtr data(JpegDataFromFile(output.c_str()));
+    EXPECT_GE(data->sections.size(), 2u);
+    EXPECT_EQ(Markers(*data).front(), JpegMarkerSOI);
+    EXPECT_EQ(Markers(*data).at(1), JpegMarkerAPP1);
+    return {ExifDataPtr(JpegDataGetExif(data.get())), ReadBytes(output), Serialize(data.get())};
+}
+
+TEST_F(JpegDataFiles, ExifWrittenByJpgAddExifComesBackEqual) {
+    ExifDataPtr exif = MakeExif();
+    const ExifRoundTrip trip = WriteAndReadExif(folder_, exif.get());
+    ASSERT_NE(trip.reread, nullptr);
+    EXPECT_EQ(ExifEntries(trip.reread.get()), ExifEntries(exif.get()));
+    EXPECT_EQ(trip.reserialized, trip.file);
+}
+
+// A camera's EXIF data comes back as libexif reads its block: libexif drops tags it does not know and
+// lays a maker note out anew when it saves one, so neither the entries nor the bytes stay exactly the same.
+TEST_F(JpegDataFiles, PhotoExifWrittenByJpgAddExifComesBackAsLibexifReadsIt) {
+    ORMILO_REQUIRE_SAMPLES();
+    ExifDataPtr exif(GetHeicExifFromFile(ormilo::test::SamplePath("ph_L_exif_xmp_iptc.heic").c_str()));
+    ASSERT_NE(exif, nullptr);
+    const Bytes block = SaveExif(exif.get());
+    const ExifDataPtr expected(
+        exif_data_new_from_data(block.data(), static_cast<unsigned int>(block.size())));
+    const ExifRoundTrip trip = WriteAndReadExif(folder_, exif.get());
+    ASSERT_NE(trip.reread, nullptr);
+    EXPECT_EQ(ExifEntries(trip.reread.get()), ExifEntries(expected.get()));
+    EXPECT_EQ(trip.reserialized.size(), trip.file.size());
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include "ConversionRoad.h"
+
+#include "ExifOrientation.h"
+#include "ExifPtr.h"
+#include "HeicExif.h"
+#include "HeicGathering.h"
+#include "ImageDecoder.h"
+#include "ImageEncoder.h"
+#include "OutputFiles.h"
+#include "OutputNaming.h"
+#include "OutputType.h"
+#include "ZLImage.h"
+#include "heif_convert.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSizeF>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kIntermediateName[] = "temp.hevc";
+
+QByteArray EncodedName(const QString& path) { return QFile::encodeName(path); }
+
+// One row on its way through the road: its EXIF data, its image orientations and its saved-file count.
+class RowConversion {
+  public:
+    RowConversion(const RowSource& row, const ConversionSettings& settings, const RowCallbacks& callbacks)
+        : row_(row), settings_(settings), callbacks_(callbacks), type_(OutputImageType(settings.SaveSuff)) {}
+
+    int Run() {
+        if (!ReadSource()) {
+            Fail(kPathNotFile);
+            return 0;
+        }
+        carriesExif_ = type_ == ImageType::Jpg && exif_ != nullptr;
+        const QString intermediate =
+            settings_.CachePath + QLatin1Char('/') + QLatin1String(kIntermediateName);
+        std::vector<std::string> writtenPaths;
+        if (!OrmiloJpg(EncodedName(row_.HeicPath).constData(), EncodedName(intermediate).constData(),
+                       writtenPaths, settings_.nQuality, false)) {
+            Fail(kConversionFailure);
+            return 0;
+        }
+        if (!carriesExif_) orientations_ = ReadExifOrientations(row_.HeicPath);
+        const int count = static_cast<int>(writtenPaths.size());
+        for (int index = 0; index < count; ++index)
+            ConvertFile(QFile::decodeName(writtenPaths[index].c_str()), index, count);
+        return savedFiles_;
+    }
+
+    int SavedFiles() const { return savedFiles_; }
+
+  private:
+    // Opens the source; its bytes are read only for its EXIF data.
+    bool ReadSource() {
+        QFile source(row_.HeicPath);
+        if (!source.open(QIODevice::ReadOnly)) return false;
+        if (!settings_.bExif) return true;
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError) return false;
+        exif_.reset(GetHeicExif(bytes.constData(), static_cast<size_t>(bytes.size())));
+        return true;
+    }
+
+    void ConvertFile(const QString& intermediate, int index, int count) {
+        QImage image = DecodeIntermediate(intermediate);
+        if (image.isNull()) return Fail(kConversionFailure);
+        QByteArray encoded;
+        const bool encodedOk = Encode(std::move(image), index, encoded);
+        if (callbacks_.encoded) callbacks_.encoded();
+        const QString folder = settings_.SavePath.value_or(row_.OriginalFilePath);
+        if (!createDirectory(folder)) return Fail(kFileNotThereTitle);
+        const QString outputPath = FreshOutputFilePath(folder, row_.FileName, index, count,
+                                                       settings_.SaveSuff, callbacks_.outputTaken);
+        const bool saved = encodedOk && WriteOutput(intermediate, outputPath, encoded);
+        QFile::remove(intermediate);
+        if (!saved) return Fail(kSaveFileFailure);
+        ++savedFiles_;
+        if (callbacks_.done) callbacks_.done(outputPath);
+    }
+
+    // The intermediate JPEG decoded in memory; a null image when it cannot be read, is empty or is no image.
+    static QImage DecodeIntermediate(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QByteArray bytes = file.readAll();
+        return bytes.isEmpty() ? QImage() : DecodeImageData(bytes);
+    }
+
+    // Scales the image when asked, turns it upright when the output carries no EXIF data, and encodes it.
+    bool Encode(QImage image, int index, QByteArray& encoded) const {
+        if (settings_.ImageZooming < 1.0) {
+            const QSizeF size(image.width() * settings_.ImageZooming,
+                              image.height() * settings_.ImageZooming);
+            image = ZLImage::resizeImageForSize(image, size);
+        }
+        if (!carriesExif_) image = OrientUpright(image, OrientationOf(index));
+        return !image.isNull() && EncodeImage(image, type_, settings_.nQuality, encoded);
+    }
+
+    int OrientationOf(int index) const {
+        return index < static_cast<int>(orientations_.size()) ? orientations_[index] : 1;
+    }
+
+    // With EXIF data the encoded JPEG replaces the intermediate file and the EXIF block is inserted on the
+    // way to the output; without, the bytes go to the output directly.
+    bool WriteOutput(const QString& intermediate, const QString& outputPath,
+                     const QByteArray& encoded) const {
+        if (!carriesExif_) return WriteFileAtomically(outputPath, encoded);
+        return WriteFileAtomically(intermediate, encoded) &&
+               JpgAddExif(EncodedName(intermediate).constData(), EncodedName(outputPath).constData(),
+                          exif_.get()) == 1;
+    }
+
+    void Fail(const char* key) const {
+        if (callbacks_.failed) callbacks_.failed(key);
+    }
+
+    const RowSource& row_;
+    const ConversionSettings& settings_;
+    const RowCallbacks& callbacks_;
+    const ImageType type_;
+    ExifDataPtr exif_;
+    bool carriesExif_ = false;
+    std::vector<int> orientations_;
+    int savedFiles_ = 0;
+};
+
+}  // namespace
+
+RowSource MakeRowSource(const QString& heicPath) {
+    return {heicPath, SourceFileName(heicPath), SourceFolder(heicPath)};
+}
+
+int ConvertRow(const RowSource& row, const ConversionSettings& settings, const RowCallbacks& callbacks) {
+    RowConversion conversion(row, settings, callbacks);
+    try {
+        return conversion.Run();
+    } catch (const std::exception&) {
+        // Running out of memory in the engine or an image library: the row fails, the run goes on.
+        if (callbacks.failed) callbacks.failed(kConversionFailure);
+        return conversion.SavedFiles();
+    }
+}

@@ -1,0 +1,112 @@
+#include "ExifOrientation.h"
+
+#include "ExifPtr.h"
+#include "HeifPtr.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QTransform>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kExifHeader[] = "Exif\0\0";
+constexpr std::size_t kExifHeaderSize = 6;
+
+bool StartsWith(const std::uint8_t* data, std::size_t size, const char* prefix, std::size_t prefixSize) {
+    return size >= prefixSize && std::memcmp(data, prefix, prefixSize) == 0;
+}
+
+int OrientationOf(ExifData* exif) {
+    ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2) return 1;
+    const int value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+int HandleOrientation(const heif_image_handle* handle) {
+    heif_item_id blockId = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &blockId, 1) < 1) return 1;
+    std::vector<std::uint8_t> block(heif_image_handle_get_metadata_size(handle, blockId));
+    if (block.empty() || heif_image_handle_get_metadata(handle, blockId, block.data()).code != heif_error_Ok)
+        return 1;
+    return ExifBlockOrientation(block.data(), block.size());
+}
+
+}  // namespace
+
+int ExifBlockOrientation(const std::uint8_t* block, std::size_t size) {
+    if (size < 4) return 1;
+    const std::uint32_t offset = (std::uint32_t{block[0]} << 24) | (std::uint32_t{block[1]} << 16) |
+                                 (std::uint32_t{block[2]} << 8) | std::uint32_t{block[3]};
+    if (offset > size - 4) return 1;
+    const std::uint8_t* tiff = block + 4 + offset;
+    std::size_t tiffSize = size - 4 - offset;
+    // Some writers point the offset at the "Exif\0\0" header rather than past it.
+    if (StartsWith(tiff, tiffSize, kExifHeader, kExifHeaderSize)) {
+        tiff += kExifHeaderSize;
+        tiffSize -= kExifHeaderSize;
+    }
+    // libexif reads an EXIF block only behind its "Exif\0\0" header.
+    std::vector<std::uint8_t> exifBlock(kExifHeader, kExifHeader + kExifHeaderSize);
+    exifBlock.insert(exifBlock.end(), tiff, tiff + tiffSize);
+    const ExifDataPtr exif(
+        exif_data_new_from_data(exifBlock.data(), static_cast<unsigned int>(exifBlock.size())));
+    return exif ? OrientationOf(exif.get()) : 1;
+}
+
+std::vector<int> ReadExifOrientations(const QString& heicPath) {
+    HeifContextPtr context(heif_context_alloc());
+    if (!context ||
+        heif_context_read_from_file(context.get(), QFile::encodeName(heicPath).constData(), nullptr).code !=
+            heif_error_Ok)
+        return {};
+    std::vector<heif_item_id> ids(std::max(0, heif_context_get_number_of_top_level_images(context.get())));
+    const int listed =
+        heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), static_cast<int>(ids.size()));
+    ids.resize(std::clamp<std::size_t>(listed, 0, ids.size()));
+    std::vector<int> orientations;
+    for (heif_item_id id : ids) {
+        heif_image_handle* rawHandle = nullptr;
+        if (heif_context_get_image_handle(context.get(), id, &rawHandle).code != heif_error_Ok) {
+            orientations.push_back(1);
+            continue;
+        }
+        const HeifHandlePtr handle(rawHandle);
+        orientations.push_back(HandleOrientation(handle.get()));
+    }
+    return orientations;
+}
+
+QImage OrientUpright(const QImage& image, int orientation) {
+    QImage upright;
+    switch (orientation) {
+        case 2:
+            upright = image.mirrored(true, false);
+            break;
+        case 3:
+            upright = image.transformed(QTransform().rotate(180));
+            break;
+        case 4:
+            upright = image.mirrored(false, true);
+            break;
+        case 5:
+            upright = image.transformed(QTransform().rotate(90)).mirrored(true, false);
+            break;
+        case 6:
+            upright = image.transformed(QTransform().rotate(90));
+            break;
+        case 7:
+            upright = image.transformed(QTransform().rotate(270)).mirrored(true, false);
+            break;
+        case 8:
+            upright = image.transformed(QTransform().rotate(270));
+            break;
+        default:
+            return image;
+    }
+    upright.setColorSpace(image.colorSpace());
+    return upright;
+}

@@ -1,0 +1,24 @@
+// Which paths become rows: the HEIC name test, the folder listing one level deep, and the row fields that a
+// source path gives.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// True when the text after the last "." of the file name is "HEIC" in any letter case and the name holds a
+// ".". The file name is the text after the last "/" of the path (the whole path when it holds none).
+bool IsHeicPath(const QString& path);
+
+// The paths "%@/%@" of the entries directly inside folder, sorted by name; empty when it cannot be listed.
+QStringList FolderEntryPaths(const QString& folder);
+
+// The paths that one chosen path stands for: nothing when nothing exists there, the entries of a folder (one
+// level, not filtered), or the path itself.
+QStringList ChosenPathEntries(const QString& path);
+
+// The source name up to its first "." (empty when the name begins with ".").
+QString SourceFileName(const QString& path);
+
+// The folder that holds the file: the path without its last component and the "/" before it ("." for a bare
+// name, "/" for a file in the root).
+QString SourceFolder(const QString& path);

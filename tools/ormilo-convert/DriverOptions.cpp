@@ -1,0 +1,135 @@
+#include "DriverOptions.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array kTypes = {"JPG", "PNG", "BMP", "JPEG", "TIFF"};
+
+// A percentage as the window's menus offer it: 10, 20, ... 100.
+std::optional<int> ParsePercent(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 10 || value > 100 || value % 10 != 0) return std::nullopt;
+    return value;
+}
+
+std::optional<QString> ParseType(const QString& text) {
+    const QString upper = text.toUpper();
+    for (const char* type : kTypes)
+        if (upper == QLatin1String(type)) return upper;
+    return std::nullopt;
+}
+
+// Splits "--name=value" into its name and value; other arguments keep no value.
+struct Argument {
+    QString name;
+    std::optional<QString> value;
+};
+
+Argument SplitArgument(const QString& argument) {
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    if (!argument.startsWith(QLatin1String("--")) || equals < 0) return {argument, std::nullopt};
+    return {argument.left(equals), argument.mid(equals + 1)};
+}
+
+class Parser {
+  public:
+    Parser(const QStringList& arguments, QString& error) : arguments_(arguments), error_(error) {}
+
+    std::optional<DriverOptions> Parse() {
+        DriverOptions options;
+        bool optionsEnded = false;
+        for (position_ = 0; position_ < arguments_.size(); ++position_) {
+            const QString& argument = arguments_[position_];
+            if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+                options.paths << argument;
+            } else if (argument == QLatin1String("--")) {
+                optionsEnded = true;
+            } else if (!ParseOption(SplitArgument(argument), options)) {
+                return std::nullopt;
+            }
+        }
+        if (options.paths.isEmpty() && !options.help) {
+            Refuse(QStringLiteral("no PATH given"));
+            return std::nullopt;
+        }
+        return options;
+    }
+
+  private:
+    bool ParseOption(const Argument& argument, DriverOptions& options) {
+        const QString& name = argument.name;
+        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+            return Flag(argument, options.help, true);
+        if (name == QLatin1String("--no-exif")) return Flag(argument, options.exif, false);
+        const std::optional<QString> value = ValueOf(argument);
+        if (!value) return false;
+        if (name == QLatin1String("--type")) return Store(ParseType(*value), options.type, argument);
+        if (name == QLatin1String("--scale")) return Store(ParsePercent(*value), options.scale, argument);
+        if (name == QLatin1String("--quality")) return Store(ParsePercent(*value), options.quality, argument);
+        if (name == QLatin1String("--output")) return Store(value, options.output, argument);
+        if (name == QLatin1String("--log")) return Store(value, options.log, argument);
+        return Refuse(QStringLiteral("unknown option %1").arg(name));
+    }
+
+    bool Flag(const Argument& argument, bool& flag, bool value) {
+        if (argument.value) return Refuse(QStringLiteral("%1 takes no value").arg(argument.name));
+        flag = value;
+        return true;
+    }
+
+    // The option's value: after "=" or the next argument.
+    std::optional<QString> ValueOf(const Argument& argument) {
+        if (argument.value) return argument.value;
+        if (position_ + 1 >= arguments_.size()) {
+            Refuse(QStringLiteral("%1 needs a value").arg(argument.name));
+            return std::nullopt;
+        }
+        return arguments_[++position_];
+    }
+
+    template <typename T, typename U>
+    bool Store(const std::optional<T>& parsed, U& field, const Argument& argument) {
+        if (!parsed) {
+            const QString value = argument.value ? *argument.value : arguments_[position_];
+            return Refuse(QStringLiteral("invalid value \"%1\" for %2").arg(value, argument.name));
+        }
+        field = *parsed;
+        return true;
+    }
+
+    // Records the usage error; false, so that callers can return it.
+    bool Refuse(const QString& error) {
+        error_ = error;
+        return false;
+    }
+
+    const QStringList& arguments_;
+    QString& error_;
+    qsizetype position_ = 0;
+};
+
+}  // namespace
+
+std::optional<DriverOptions> ParseDriverOptions(const QStringList& arguments, QString& error) {
+    return Parser(arguments, error).Parse();
+}
+
+QString DriverUsage() {
+    return QStringLiteral(
+        "Usage: ormilo-convert [--type JPG|PNG|BMP|JPEG|TIFF] [--scale 10..100] [--quality 10..100]\n"
+        "                      [--no-exif] [--output DIR] [--log FILE] PATH...\n"
+        "Converts HEIC files, and the HEIC files directly inside folders, into image files.\n"
+        "  --type TYPE    output type: JPG (default), PNG, BMP, JPEG (JPEG 2000) or TIFF\n"
+        "  --scale N      output size in percent: 10, 20, ... 100 (default 100)\n"
+        "  --quality N    JPEG quality in percent: 10, 20, ... 100 (default 100)\n"
+        "  --no-exif      leave the photo's EXIF data out of JPG output (kept by default)\n"
+        "  --output DIR   write every file into DIR (default: next to its source)\n"
+        "  --log FILE     append the conversion engine's diagnostics to FILE (default: dropped)\n"
+        "  --help         show this text\n"
+        "Each written file is reported on standard output as \"OK SOURCE -> OUTPUT\", each failed or "
+        "skipped\n"
+        "file on standard error. Exit status: 0 when every file was converted, 1 when any failed, 2 for a\n"
+        "usage error.\n");
+}

@@ -1,0 +1,47 @@
+// ormilo-convert: the conversion road of the window from the command line.
+#include "DiagnosticsRedirect.h"
+#include "DriverOptions.h"
+#include "DriverRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+void Print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);  // for Qt's image format plugins
+    QString error;
+    const std::optional<DriverOptions> options = ParseDriverOptions(application.arguments().mid(1), error);
+    if (!options) {
+        Print(stderr, QStringLiteral("ormilo-convert: %1\n").arg(error) + DriverUsage());
+        return kUsageError;
+    }
+    if (options->help) {
+        Print(stdout, DriverUsage());
+        return 0;
+    }
+    // A private folder for the intermediate files, so a running window or another driver never shares them.
+    const QTemporaryDir cache(QDir::tempPath() + QStringLiteral("/ormilo-convert-XXXXXX"));
+    if (!cache.isValid()) {
+        Print(
+            stderr,
+            QStringLiteral("ormilo-convert: cannot make a temporary folder: %1\n").arg(cache.errorString()));
+        return kFailure;
+    }
+    DiagnosticsRedirect redirect;
+    if (!redirect.Start(options->log)) {
+        Print(stderr, QStringLiteral("ormilo-convert: cannot open the log file %1\n").arg(*options->log));
+        return kUsageError;
+    }
+    return RunDriver(*options, cache.path(), redirect.Out(), redirect.Err());
+}

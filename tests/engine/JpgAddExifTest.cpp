@@ -5,53 +5,21 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <jpeglib.h>
 
 #include "ExifPtr.h"
 #include "HeicExif.h"
+#include "JpegTestEncoder.h"
 #include "JpegTestFile.h"
 #include "ScratchFolder.h"
 
 namespace {
 
 using ormilo::test::Bytes;
+using ormilo::test::EncodeTestJpeg;
 using ormilo::test::ReadBytes;
 using ormilo::test::ScratchFolder;
-
-// A small grey JPEG as libjpeg writes it by default: SOI, the 18-byte JFIF APP0, tables, scan.
-Bytes EncodeJpeg(int width = 16, int height = 8) {
-    jpeg_compress_struct compress;
-    jpeg_error_mgr errors;
-    compress.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compress);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&compress, &buffer, &size);
-    compress.image_width = width;
-    compress.image_height = height;
-    compress.input_components = 1;
-    compress.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&compress);
-    jpeg_start_compress(&compress, TRUE);
-    std::vector<JSAMPLE> row(width);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) row[x] = static_cast<JSAMPLE>(x * 16 + y);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&compress, rows, 1);
-    }
-    jpeg_finish_compress(&compress);
-    jpeg_destroy_compress(&compress);
-    Bytes jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return jpeg;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+using ormilo::test::WriteBytes;
 
 // ExifData with a Make and a maker note of the given size.
 ExifDataPtr MakeExif(size_t makerNoteSize, size_t descriptionSize = 0) {
@@ -77,10 +45,10 @@ Bytes SavedBlock(ExifData* exif) {
 
 class JpgAddExifTest : public testing::Test {
   protected:
-    void SetUp() override { WriteFile(input_, jpeg_); }
+    void SetUp() override { WriteBytes(input_, jpeg_); }
 
     ScratchFolder folder_;
-    Bytes jpeg_ = EncodeJpeg();
+    Bytes jpeg_ = EncodeTestJpeg(16, 8, 1);
     std::string input_ = folder_.File("intermediate.jpg");
     std::string output_ = folder_.File("out.JPG");
 };
@@ -113,7 +81,7 @@ TEST_F(JpgAddExifTest, AThousandByteBlockGetsTheLength1002) {
 
 TEST_F(JpgAddExifTest, WritesTheSameSegmentTwiceAndReplacesAnExistingOutput) {
     const ExifDataPtr exif = MakeExif(10);
-    WriteFile(output_, Bytes(100000, 1));
+    WriteBytes(output_, Bytes(100000, 1));
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
     const Bytes first = ReadBytes(output_);
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
@@ -159,21 +127,21 @@ TEST_F(JpgAddExifTest, RefusedInputsGiveZeroAndNoOutput) {
          {Case{"exif app1 first", withExif}, Case{"png", png}, Case{"empty", {}},
           Case{"19 bytes", Bytes(jpeg_.begin(), jpeg_.begin() + 19)},
           Case{"20 bytes: nothing after the block to write", Bytes(jpeg_.begin(), jpeg_.begin() + 20)}}) {
-        WriteFile(input_, c.input);
+        WriteBytes(input_, c.input);
         EXPECT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 0) << c.name;
         EXPECT_FALSE(std::filesystem::exists(output_)) << c.name;
         EXPECT_EQ(folder_.EntryCount(), 1u) << c.name;
     }
     EXPECT_EQ(JpgAddExif(folder_.File("missing.jpg").c_str(), output_.c_str(), exif.get()), 0);
-    WriteFile(input_, jpeg_);
+    WriteBytes(input_, jpeg_);
     EXPECT_EQ(JpgAddExif(input_.c_str(), folder_.File("no/such/folder/out.JPG").c_str(), exif.get()), 0);
     EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
 TEST_F(JpgAddExifTest, AFailedWriteLeavesNoPartialOutput) {
     const ExifDataPtr exif = MakeExif(10);
-    const Bytes big = EncodeJpeg(512, 512);
-    WriteFile(input_, big);
+    const Bytes big = EncodeTestJpeg(512, 512, 1);
+    WriteBytes(input_, big);
     // Files may grow to 1000 bytes only: the write fails part way (EFBIG instead of the signal).
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous;

@@ -91,8 +91,8 @@ void QtCandidates(const QImage& image, int runs) {
 }
 
 void Jpeg2000Candidates(const QImage& image, int runs) {
-    const std::vector<Jpeg2000Settings> candidates = {{0, 1024},  {0, 512},  {10, 1024},
-                                                      {20, 1024}, {20, 512}, {40, 1024}};
+    const std::vector<Jpeg2000Settings> candidates = {{0, 512},   {0, 1024}, {0, 2048},  {40, 1024},
+                                                      {45, 1024}, {50, 512}, {50, 1024}, {50, 2048}};
     for (const Jpeg2000Settings& settings : candidates) {
         QByteArray last;
         const Figures figures = Measure(runs, [&](QByteArray& out) {
@@ -101,7 +101,7 @@ void Jpeg2000Candidates(const QImage& image, int runs) {
             return ok;
         });
         const std::string name =
-            (settings.rate > 0 ? "rate " + std::to_string(int(settings.rate)) + ":1" : "lossless") +
+            (settings.psnr > 0 ? "target " + std::to_string(int(settings.psnr)) + " dB" : "lossless") +
             ", tiles " + std::to_string(settings.tileSize);
         Print("JPEG2000", name, figures, Psnr(image, last));
     }

@@ -28,9 +28,14 @@ opj_cparameters_t EncoderParameters(const QImage& image, int components, const J
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
     parameters.tcp_numlayers = 1;
-    parameters.tcp_rates[0] = settings.rate;
-    parameters.cp_disto_alloc = 1;
-    parameters.irreversible = settings.rate > 0 ? 1 : 0;
+    if (settings.psnr > 0) {
+        parameters.cp_fixed_quality = 1;
+        parameters.tcp_distoratio[0] = settings.psnr;
+        parameters.irreversible = 1;
+    } else {
+        parameters.cp_disto_alloc = 1;
+        parameters.tcp_rates[0] = 0;  // every bit kept
+    }
     parameters.tcp_mct = components == 3 ? 1 : 0;
     parameters.tile_size_on = OPJ_TRUE;
     parameters.cp_tdx = settings.tileSize;

@@ -5,9 +5,9 @@
 #include <QImage>
 
 struct Jpeg2000Settings {
-    // Compression ratio of the single quality layer against the raw 8-bit samples; 0 writes lossless
-    // (reversible 5/3 wavelet), anything else lossy (irreversible 9/7 wavelet).
-    float rate = 0;
+    // Quality target of the single layer as peak signal-to-noise ratio in dB, reached by the irreversible 9/7
+    // wavelet and rate allocation; 0 writes lossless (reversible 5/3 wavelet).
+    float psnr = 0;
     // Edge of the square tiles the image is coded in; bounds the encoder's working memory.
     int tileSize = 1024;
 };

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "HeifPtr.h"
+#include "HeifRead.h"
 #include "JpegEncoder.h"
 
 namespace {
@@ -118,15 +118,13 @@ bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::s
     std::ifstream input(inputPath, std::ios::binary);
     if (!CheckFileType(input)) return false;
 
-    const HeifContextPtr context(heif_context_alloc());
+    std::vector<uint8_t> fileBytes;  // only when the file had to be read from memory; outlives the context
+    HeifContextPtr context = NewDecodingContext();
     if (!context) {
         std::fprintf(stderr, "Could not create context object\n");
         return false;
     }
-    // Grid tiles are decoded in parallel: one thread per core rather than the library's default of four.
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (cores > 0) heif_context_set_max_decoding_threads(context.get(), static_cast<int>(cores));
-    const heif_error error = heif_context_read_from_file(context.get(), inputPath, nullptr);
+    const heif_error error = ReadHeifFile(context, inputPath, fileBytes);
     if (error.code != heif_error_Ok) {
         std::fprintf(stderr, "Could not read HEIF/AVIF file: %s\n", error.message);
         return false;

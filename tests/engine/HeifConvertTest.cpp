@@ -47,6 +47,14 @@ std::array<double, 3> MeanColour(const DecodedJpeg& image) {
     return sum;
 }
 
+void ExpectColourJpegOfSize(const std::string& path, int width, int height) {
+    const DecodedJpeg image = DecodeFile(path);
+    ASSERT_TRUE(image.ok) << path;
+    EXPECT_EQ(image.components, 3) << path;
+    EXPECT_EQ(image.width, width) << path;
+    EXPECT_EQ(image.height, height) << path;
+}
+
 void ExpectMatchesLibheifDecode(const std::filesystem::path& source, const std::string& jpeg,
                                 bool ignoreTransforms, double minimumPsnr) {
     const RgbImage reference = DecodeHeifToRgb(source.c_str(), ignoreTransforms);
@@ -119,10 +127,7 @@ TEST(OrmiloJpg, DepthImageIsWrittenBesideButNotListed) {
     EXPECT_THAT(c.written, ElementsAre(output));
     EXPECT_EQ(c.out,
               "File contains 1 images\nWritten to " + output + "\nDepth image written to " + depth + "\n");
-    const DecodedJpeg image = DecodeFile(depth);
-    ASSERT_TRUE(image.ok);
-    EXPECT_EQ(image.width, 64);
-    EXPECT_EQ(image.height, 64);
+    ExpectColourJpegOfSize(depth, 64, 64);
 }
 
 TEST(OrmiloJpg, MissingOutputFolderFailsEveryWriteButNotTheConversion) {
@@ -241,10 +246,7 @@ TEST(OrmiloJpg, AlphaChannelIsNotWritten) {
     EXPECT_TRUE(c.result);
     EXPECT_THAT(c.written, ElementsAre(output));
     EXPECT_EQ(folder.EntryCount(), 1u);
-    const DecodedJpeg image = DecodeFile(output);
-    ASSERT_TRUE(image.ok);
-    EXPECT_EQ(image.components, 3);
-    EXPECT_EQ(image.width, 64);
+    ExpectColourJpegOfSize(output, 64, 64);
 }
 
 TEST(OrmiloJpg, IccProfileReachesTheJpegIntact) {

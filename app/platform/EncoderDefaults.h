@@ -7,7 +7,7 @@
 
 inline QtWriterSettings JpegSettings(int quality) { return {"jpeg", quality}; }
 
-// zlib level 1 with libpng's adaptive filters.
+// zlib level 1 with libpng's adaptive filters (Qt sets level (100 - quality) * 9 / 91).
 inline constexpr QtWriterSettings kPngSettings{"png", 80};
 
 inline constexpr QtWriterSettings kBmpSettings{"bmp"};

@@ -18,12 +18,11 @@ bool IsOneOfOurTypes(const QByteArray& format) {
 }
 
 QImage DecodeWithQt(const QByteArray& bytes) {
-    static const bool limitRaised = [] {
+    [[maybe_unused]] static const bool limitRaised = [] {
         QImageReader::setAllocationLimit(
             std::max(QImageReader::allocationLimit(), kAllocationLimitMegabytes));
         return true;
     }();
-    (void)limitRaised;
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {};

@@ -4,6 +4,7 @@
 #include "PixelCompare.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "TestPaths.h"
 
 #include <QColorSpace>
 #include <QTemporaryDir>
@@ -122,6 +123,30 @@ TEST(ImageEncoder, TiffIsReadByLibtiff) {
     EXPECT_TRUE(info.output.contains("Image Width: 33 Image Length: 17"));
     EXPECT_TRUE(info.output.contains("Samples/Pixel: 3"));
     EXPECT_TRUE(info.output.contains("ICC Profile: <present>"));
+}
+
+// A real profile (the sample's own, as heif-convert extracts it) survives decoding and every type that holds
+// one.
+TEST(ImageEncoder, SampleProfileSurvivesEveryTypeThatHoldsOne) {
+    ORMILO_REQUIRE_SAMPLES();
+    QTemporaryDir dir;
+    const QString png = dir.filePath("rainbow.png");
+    const QString heic = QString::fromStdString(ormilo::test::SamplePath("lh_rainbow-451x461.heic").string());
+    ASSERT_EQ(RunTool("heif-convert", {heic, png}).exitCode, 0);
+    const QByteArray sampleProfile = IccProfileByExiftool(png);
+    ASSERT_FALSE(sampleProfile.isEmpty());
+
+    const QImage decoded = DecodeImageFile(png);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.colorSpace().iccProfile(), sampleProfile);
+    for (const TypeCase& type : kTypes) {
+        if (!type.holdsIcc) continue;
+        QByteArray out;
+        ASSERT_TRUE(EncodeImage(decoded, type.type, 90, out));
+        const QString path = dir.filePath(QString("rainbow.") + type.extension);
+        ASSERT_TRUE(WriteBytes(path, out));
+        EXPECT_EQ(IccProfileByExiftool(path), sampleProfile) << type.extension;
+    }
 }
 
 }  // namespace

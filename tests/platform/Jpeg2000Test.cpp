@@ -5,7 +5,6 @@
 #include "PixelCompare.h"
 #include "TestFiles.h"
 #include "TestImages.h"
-#include "TestPaths.h"
 
 #include <QColorSpace>
 #include <QTemporaryDir>
@@ -107,23 +106,6 @@ TEST_F(Jpeg2000, BadDataDecodesToNull) {
     };
     for (const QByteArray& bytes : cases) EXPECT_TRUE(DecodeImageData(bytes).isNull()) << bytes.size();
     EXPECT_TRUE(DecodeImageFile(dir_.filePath("missing.jp2")).isNull());
-}
-
-// A real profile (the sample's own, as heif-convert extracts it) survives decoding and the JP2 colour box.
-TEST_F(Jpeg2000, SampleProfileSurvivesIntoJp2) {
-    ORMILO_REQUIRE_SAMPLES();
-    const QString png = dir_.filePath("rainbow.png");
-    const QString heic = QString::fromStdString(ormilo::test::SamplePath("lh_rainbow-451x461.heic").string());
-    ASSERT_EQ(RunTool("heif-convert", {heic, png}).exitCode, 0);
-    const QByteArray sampleProfile = IccProfileByExiftool(png);
-    ASSERT_FALSE(sampleProfile.isEmpty());
-
-    const QImage decoded = DecodeImageFile(png);
-    ASSERT_FALSE(decoded.isNull());
-    EXPECT_EQ(decoded.colorSpace().iccProfile(), sampleProfile);
-    QByteArray out;
-    ASSERT_TRUE(EncodeImage(decoded, ImageType::Jpeg2000, 90, out));
-    EXPECT_EQ(IccProfileByExiftool(Save("rainbow.jp2", out)), sampleProfile);
 }
 
 }  // namespace

@@ -2,72 +2,74 @@
 
 #include <json/writer.h>
 
-#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void AppendUtf8(std::string& text, unsigned long codePoint) {
-    if (codePoint < 0x80) {
-        text += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codePoint >> 6));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        text += static_cast<char>(0xE0 | (codePoint >> 12));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (codePoint >> 18));
-        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+// The text's bytes up to its first NUL, each byte from 0x80 up turned into the character U+0080 to U+00FF of
+// the same number. jsoncpp's writer escapes those as \u0080 to \u00ff, so that RestoreBytes can give back
+// every byte unchanged, whether the text is UTF-8 or not.
+std::string BytesAsCharacters(const std::string& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (c == '\0') break;
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
+// The document with every string value passed through BytesAsCharacters; keys are ASCII and stay.
+Json::Value WithBytesAsCharacters(const Json::Value& value) {
+    switch (value.type()) {
+        case Json::stringValue:
+            return Json::Value(BytesAsCharacters(value.asString()));
+        case Json::arrayValue: {
+            Json::Value copy(Json::arrayValue);
+            for (const Json::Value& element : value) copy.append(WithBytesAsCharacters(element));
+            return copy;
+        }
+        case Json::objectValue: {
+            Json::Value copy(Json::objectValue);
+            for (auto member = value.begin(); member != value.end(); ++member)
+                copy[member.name()] = WithBytesAsCharacters(*member);
+            return copy;
+        }
+        default:
+            return value;
     }
 }
 
-bool IsHighSurrogate(unsigned long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(unsigned long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The 16-bit unit of the "\uXXXX" escape at position (which points at the backslash).
-unsigned long EscapedUnit(const std::string& styled, size_t position) {
-    return std::strtoul(styled.substr(position + 2, 4).c_str(), nullptr, 16);
-}
-
-bool IsUnicodeEscapeAt(const std::string& styled, size_t position) {
-    return position + 6 <= styled.size() && styled[position] == '\\' && styled[position + 1] == 'u';
-}
-
-// Rewrites the \u escapes of jsoncpp's writer: a control byte keeps its escape with upper-case digits, every
-// other character (jsoncpp escapes all of non-ASCII) goes back to its UTF-8 bytes. Backslashes occur only
+// Rewrites the writer's \u escapes, which stand for a control byte or for one byte from 0x80 up: a control
+// byte keeps its escape with upper-case digits, every other byte is written as itself. Backslashes occur only
 // inside strings, and each begins an escape.
-std::string RestoreTexts(const std::string& styled) {
+std::string RestoreBytes(const std::string& styled) {
     std::string text;
     text.reserve(styled.size());
     for (size_t i = 0; i < styled.size(); ++i) {
         if (styled[i] != '\\') {
             text += styled[i];
-            continue;
-        }
-        if (!IsUnicodeEscapeAt(styled, i)) {
+        } else if (styled.compare(i, 2, "\\u") != 0) {
             text.append(styled, i, 2);
             ++i;
-            continue;
-        }
-        unsigned long codePoint = EscapedUnit(styled, i);
-        if (codePoint < 0x20) {
-            text += "\\u00";
-            text += static_cast<char>(std::toupper(static_cast<unsigned char>(styled[i + 4])));
-            text += static_cast<char>(std::toupper(static_cast<unsigned char>(styled[i + 5])));
+        } else {
+            const unsigned long byte = std::strtoul(styled.substr(i + 2, 4).c_str(), nullptr, 16);
+            if (byte < 0x20) {
+                char escape[7];
+                std::snprintf(escape, sizeof escape, "\\u%04lX", byte);
+                text += escape;
+            } else {
+                text += static_cast<char>(byte);
+            }
             i += 5;
-            continue;
         }
-        if (IsHighSurrogate(codePoint) && IsUnicodeEscapeAt(styled, i + 6) &&
-            IsLowSurrogate(EscapedUnit(styled, i + 6))) {
-            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (EscapedUnit(styled, i + 6) - 0xDC00);
-            i += 6;
-        }
-        AppendUtf8(text, codePoint);
-        i += 5;
     }
     return text;
 }
@@ -79,5 +81,5 @@ std::string StyledReportText(const Json::Value& document) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::StyledWriter writer;
 #pragma GCC diagnostic pop
-    return RestoreTexts(writer.write(document));
+    return RestoreBytes(writer.write(WithBytesAsCharacters(document)));
 }

@@ -37,6 +37,10 @@ TEST(ReportText, StringEscapes) {
         {"\x1f\x7f", "\"\\u001F\x7f\""},
         {"/path/", "\"/path/\""},
         {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\""},
+        {"a\x80z \xff\xc3 \xed\xa0\x80 \xf4\x90\x80\x80",
+         "\"a\x80z \xff\xc3 \xed\xa0\x80 \xf4\x90\x80\x80\""},
+        {"\\u00e9", "\"\\\\u00e9\""},
+        {std::string("ab\0cd", 5), "\"ab\""},
         {"", "\"\""},
     };
     for (const auto& [text, written] : cases) {

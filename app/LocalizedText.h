@@ -1,6 +1,5 @@
 // The interface texts: string tables "CN" (Simplified Chinese) and "GB" (every other language), compiled in
-// as
-// ":/strings/CN.json" and ":/strings/GB.json", and the one lookup the windows use.
+// as ":/strings/CN.json" and ":/strings/GB.json", and the one lookup the windows use.
 #pragma once
 
 #include <QHash>

@@ -105,10 +105,7 @@ bool NSUserInfo::isStatInstallation() const { return BoolValue(StoredText(UserIn
 
 void NSUserInfo::SaveStatInstallation() { StoreText(UserInfoKey::UploadInstallation, QStringLiteral("1")); }
 
-bool NSUserInfo::isStatActive() const {
-    const QString stored = StoredText(UserInfoKey::UploadActive);
-    return !stored.isEmpty() && stored == Today();
-}
+bool NSUserInfo::isStatActive() const { return StoredText(UserInfoKey::UploadActive) == Today(); }
 
 void NSUserInfo::SaveStatActive() { StoreText(UserInfoKey::UploadActive, Today()); }
 

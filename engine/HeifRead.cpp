@@ -4,14 +4,10 @@
 #include <iterator>
 #include <thread>
 
+#include "LibheifVersion.h"
 #include "SharedReferenceRewrite.h"
 
 namespace {
-
-bool RefusesSharedReferences() {
-    const int major = heif_get_version_number_major(), minor = heif_get_version_number_minor();
-    return major < 1 || (major == 1 && minor < 18);
-}
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
     std::ifstream stream(path, std::ios::binary);
@@ -32,7 +28,7 @@ HeifContextPtr NewDecodingContext() {
 
 heif_error ReadHeifFile(HeifContextPtr& context, const char* path, std::vector<uint8_t>& fileBytes) {
     const heif_error error = heif_context_read_from_file(context.get(), path, nullptr);
-    if (error.code == heif_error_Ok || !RefusesSharedReferences() || !IsSharedReferenceRefusal(error.message))
+    if (error.code == heif_error_Ok || !LibheifOlderThan(1, 18) || !IsSharedReferenceRefusal(error.message))
         return error;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes) || !RewriteSharedReferences(bytes)) return error;

@@ -7,6 +7,7 @@
 #include "HeifPtr.h"
 #include "HeifRead.h"
 #include "JpegEncoder.h"
+#include "OverlayGuard.h"
 
 namespace {
 
@@ -69,12 +70,32 @@ bool ConvertDepthImage(const heif_image_handle* handle, Encoder& encoder, const 
     return true;
 }
 
+// What every image of one file is converted with.
+struct FileConversion {
+    heif_context* context;
+    Encoder& encoder;
+    const OverlayGuard& overlays;
+    const std::string& depthName;
+};
+
+// Decodes the image unless it is an overlay that the library cannot decode safely.
+heif_error DecodeImage(const FileConversion& file, heif_item_id id, const heif_image_handle* handle,
+                       bool hasAlpha, int bitDepth, const heif_decoding_options* options,
+                       heif_image** image) {
+    if (file.overlays.Refuses(id))
+        return {heif_error_Unsupported_feature, heif_suberror_Unspecified,
+                "Overlay image places an image at a negative offset, which this libheif release cannot "
+                "decode safely"};
+    return heif_decode_image(handle, image, file.encoder.DecodeColorspace(hasAlpha),
+                             file.encoder.DecodeChroma(hasAlpha, bitDepth), options);
+}
+
 // Decodes the image at position index and writes it (and its depth image) through the encoder; false stops
 // the conversion.
-bool ConvertImage(heif_context* context, heif_item_id id, int index, Encoder& encoder,
-                  const std::string& name, const std::string& depthName) {
+bool ConvertImage(const FileConversion& file, heif_item_id id, int index, const std::string& name) {
+    Encoder& encoder = file.encoder;
     heif_image_handle* rawHandle = nullptr;
-    heif_error error = heif_context_get_image_handle(context, id, &rawHandle);
+    heif_error error = heif_context_get_image_handle(file.context, id, &rawHandle);
     if (error.code != heif_error_Ok) {
         std::fprintf(stderr, "Could not read HEIF/AVIF image %d: %s\n", index, error.message);
         return false;
@@ -90,8 +111,7 @@ bool ConvertImage(heif_context* context, heif_item_id id, int index, Encoder& en
         return false;
     }
     heif_image* rawImage = nullptr;
-    error = heif_decode_image(handle.get(), &rawImage, encoder.DecodeColorspace(hasAlpha),
-                              encoder.DecodeChroma(hasAlpha, bitDepth), options.get());
+    error = DecodeImage(file, id, handle.get(), hasAlpha, bitDepth, options.get(), &rawImage);
     options.reset();
     HeifImagePtr image(rawImage);
     if (error.code != heif_error_Ok) {
@@ -107,7 +127,7 @@ bool ConvertImage(heif_context* context, heif_item_id id, int index, Encoder& en
     image.reset();
 
     if (heif_image_handle_has_depth_image(handle.get()) == 0) return true;
-    return ConvertDepthImage(handle.get(), encoder, depthName);
+    return ConvertDepthImage(handle.get(), encoder, file.depthName);
 }
 
 }  // namespace
@@ -140,11 +160,12 @@ bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::s
     const int listed = heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
     const std::string output(outputPath);
     const std::string depthName = InsertBeforeLastDot(output, "-depth");
+    const OverlayGuard overlays(inputPath);
+    const FileConversion file{context.get(), *encoder, overlays, depthName};
     for (int i = 0; i < listed; ++i) {
         const std::string name = ImageName(output, listed, i);
         writtenPaths.push_back(name);
-        if (!ConvertImage(context.get(), ids[static_cast<size_t>(i)], i, *encoder, name, depthName))
-            return false;
+        if (!ConvertImage(file, ids[static_cast<size_t>(i)], i, name)) return false;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "HeicExif.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -36,6 +38,11 @@ HeicExifInfo ReadHeicExifInfo(const void* bytes, size_t length) {
     } catch (...) {
         return HeicExifInfo{};
     }
+}
+
+bool IsRegularFile(FILE* file) {
+    struct stat status;
+    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool IsTiffHeader(const uint8_t* p) {
@@ -78,14 +85,8 @@ ExifData* GetHeicExif(const void* bytes, size_t length) {
 }
 
 ExifData* GetHeicExifFromFile(const char* path) {
-    FilePtr file(path ? std::fopen(path, "rb") : nullptr);
-    if (!file) return nullptr;
-    const long size = OpenFileSize(file.get());
-    if (size <= 0) return nullptr;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!buffer || std::fread(buffer.get(), static_cast<size_t>(size), 1, file.get()) != 1) return nullptr;
-    file.reset();
-    return GetHeicExif(buffer.get(), static_cast<size_t>(size));
+    const std::vector<uint8_t> bytes = ReadRegularFile(path);
+    return bytes.empty() ? nullptr : GetHeicExif(bytes.data(), bytes.size());
 }
 
 long OpenFileSize(FILE* file) {
@@ -95,6 +96,19 @@ long OpenFileSize(FILE* file) {
     const long size = std::ftell(file);
     std::fseek(file, position, SEEK_SET);
     return size;
+}
+
+std::vector<uint8_t> ReadRegularFile(const char* path) {
+    FilePtr file(path ? std::fopen(path, "rb") : nullptr);
+    if (!file || !IsRegularFile(file.get())) return {};
+    const long size = OpenFileSize(file.get());
+    if (size <= 0) return {};
+    try {
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        if (std::fread(bytes.data(), bytes.size(), 1, file.get()) == 1) return bytes;
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
 }
 
 std::string FindHeicExifBlock(HevcImageFileReader& reader, const uint32_t& contextId) {

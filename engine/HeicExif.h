@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <libexif/exif-data.h>
 
@@ -23,6 +24,11 @@ ExifData* GetHeicExifFromFile(const char* path);
 
 // The size of an open file in bytes (its position is kept); -1 when it cannot be told.
 long OpenFileSize(FILE* file);
+
+// Every byte of the regular file at path; empty when it cannot be opened, is not a regular file, is
+// empty or cannot be allocated or read whole. A directory opens like a file on Linux but its end
+// position is no size, so anything but a regular file is refused before its size is taken.
+std::vector<uint8_t> ReadRegularFile(const char* path);
 
 // Writes outPath as the JPEG at jpegPath with exif serialised into an APP1 segment in place of the
 // input's 18-byte JFIF APP0 segment. The output appears under its name only when written whole.

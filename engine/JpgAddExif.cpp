@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <vector>
 
 #include "HeicExif.h"
 #include "HeicExifAssert.h"
@@ -11,15 +11,12 @@
 namespace {
 
 // The input keeps its start-of-image marker and 18-byte JFIF APP0 segment before this offset.
-constexpr long kInputBodyOffset = 20;
+constexpr size_t kInputBodyOffset = 20;
 // The APP1 length field has 16 bits and counts itself.
 constexpr unsigned kLargestSegmentBlock = 65533;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
-};
-struct FileClose {
-    void operator()(FILE* file) const { std::fclose(file); }
 };
 
 struct SavedBlock {
@@ -57,42 +54,23 @@ SavedBlock SegmentBlock(ExifData* exif) {
     return {};
 }
 
-struct InputJpeg {
-    std::unique_ptr<unsigned char[]> bytes;
-    long size = 0;
-};
-
-// The whole input, or no bytes when it cannot be opened, allocated or read whole.
-InputJpeg ReadInput(const char* path) {
-    std::unique_ptr<FILE, FileClose> file(std::fopen(path, "rb"));
-    if (!file) return {};
-    InputJpeg input;
-    input.size = OpenFileSize(file.get());
-    if (input.size <= 0) return {};
-    input.bytes.reset(new (std::nothrow) unsigned char[static_cast<size_t>(input.size)]);
-    if (!input.bytes || std::fread(input.bytes.get(), static_cast<size_t>(input.size), 1, file.get()) != 1)
-        return {};
-    return input;
-}
-
 // A JPEG that starts with its start-of-image marker and not with an EXIF segment.
-bool IsPlainJpeg(const InputJpeg& input) {
-    return input.size >= kInputBodyOffset && input.bytes[0] == 0xFF && input.bytes[1] == 0xD8 &&
-           std::memcmp(input.bytes.get() + 6, "Exif", 4) != 0;
+bool IsPlainJpeg(const std::vector<uint8_t>& input) {
+    return input.size() >= kInputBodyOffset && input[0] == 0xFF && input[1] == 0xD8 &&
+           std::memcmp(input.data() + 6, "Exif", 4) != 0;
 }
 
 // One item of count bytes; an empty item counts as a failed write, as fwrite reports it.
 bool WriteItem(FILE* out, const void* bytes, size_t count) { return std::fwrite(bytes, count, 1, out) == 1; }
 
-bool WriteWithBlock(FILE* out, const InputJpeg& input, const SavedBlock& block) {
+bool WriteWithBlock(FILE* out, const std::vector<uint8_t>& input, const SavedBlock& block) {
     static const unsigned char kStart[] = {0xFF, 0xD8, 0xFF, 0xE1};
     const unsigned segmentLength = block.length + 2;
     return WriteItem(out, kStart, sizeof kStart) &&
            std::fputc(static_cast<int>(segmentLength >> 8), out) != EOF &&
            std::fputc(static_cast<int>(segmentLength & 0xFF), out) != EOF &&
            WriteItem(out, block.bytes.get(), block.length) &&
-           WriteItem(out, input.bytes.get() + kInputBodyOffset,
-                     static_cast<size_t>(input.size - kInputBodyOffset));
+           WriteItem(out, input.data() + kInputBodyOffset, input.size() - kInputBodyOffset);
 }
 
 }  // namespace
@@ -100,13 +78,13 @@ bool WriteWithBlock(FILE* out, const InputJpeg& input, const SavedBlock& block) 
 int JpgAddExif(const char* jpegPath, const char* outPath, ExifData* exif) {
     const SavedBlock block = SegmentBlock(exif);
     if (jpegPath == nullptr || outPath == nullptr) return 0;
-    const InputJpeg input = ReadInput(jpegPath);
-    if (!input.bytes || !IsPlainJpeg(input)) return 0;
+    const std::vector<uint8_t> input = ReadRegularFile(jpegPath);
+    if (!IsPlainJpeg(input)) return 0;
 
     PendingFile output(outPath);
     if (!output.Open()) return 0;
     const bool written = block.bytes
                              ? WriteWithBlock(output.Stream(), input, block)
-                             : WriteItem(output.Stream(), input.bytes.get(), static_cast<size_t>(input.size));
+                             : WriteItem(output.Stream(), input.data(), input.size());
     return written && output.Commit() ? 1 : 0;
 }

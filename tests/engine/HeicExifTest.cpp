@@ -314,6 +314,14 @@ TEST(GetHeicExifFromFile, EmptyOrMissingFilesGiveNull) {
     EXPECT_EQ(GetHeicExifFromFile(folder.File("missing.heic").c_str()), nullptr);
 }
 
+TEST(GetHeicExifFromFile, NonRegularFilesGiveNull) {
+    // A directory opens like a file and seeks to an end position that is no size (on ext4 close to
+    // 2^63); it must be refused before anything is allocated for it.
+    ormilo::test::ScratchFolder folder;
+    for (const std::string& path : {folder.Path().string(), std::string("/dev/null"), std::string("/")})
+        EXPECT_EQ(GetHeicExifFromFile(path.c_str()), nullptr) << path;
+}
+
 TEST(GetHeicExifFromFile, ReadsTheFixturePhoto) {
     const ExifDataPtr exif(GetHeicExifFromFile(ormilo::test::FixturePath("exif_orientation6.heic").c_str()));
     ASSERT_NE(exif, nullptr);

@@ -133,6 +133,7 @@ TEST_F(JpgAddExifTest, RefusedInputsGiveZeroAndNoOutput) {
         EXPECT_EQ(folder_.EntryCount(), 1u) << c.name;
     }
     EXPECT_EQ(JpgAddExif(folder_.File("missing.jpg").c_str(), output_.c_str(), exif.get()), 0);
+    EXPECT_EQ(JpgAddExif(folder_.Path().c_str(), output_.c_str(), exif.get()), 0);  // a directory
     WriteBytes(input_, jpeg_);
     EXPECT_EQ(JpgAddExif(input_.c_str(), folder_.File("no/such/folder/out.JPG").c_str(), exif.get()), 0);
     EXPECT_FALSE(std::filesystem::exists(output_));

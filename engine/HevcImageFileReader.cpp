@@ -54,9 +54,9 @@ void ParseItemInfoEntry(ByteRange content, MetaBoxContext& context) {
 void ParseItemInfo(ByteRange content, MetaBoxContext& context) {
     const FullBoxHeader header = ReadFullBoxHeader(content);
     const uint32_t entryCount = header.version == 0 ? content.ReadUInt16() : content.ReadUInt32();
-    // Each entry is a box of at least 8 bytes, so a count beyond what the box holds fails on the first
-    // missing entry without looping over it.
-    for (uint32_t i = 0; i < entryCount; ++i) {
+    // A count above the entries the box holds ends at the box's end, as libheif reads it; each entry takes
+    // at least 8 bytes, so even a count of 2^32 - 1 loops no longer than the box is long.
+    for (uint32_t i = 0; i < entryCount && !content.Empty(); ++i) {
         const IsoBox entry = ReadIsoBox(content);
         if (entry.type == "infe") ParseItemInfoEntry(entry.content, context);
     }
@@ -152,7 +152,9 @@ FileSpan ExtentSpan(const FileSpan& source, uint64_t baseOffset, const ItemExten
     return FileSpan{source.offset + static_cast<size_t>(start), static_cast<size_t>(length)};
 }
 
-// The file must begin with ftyp; of the other root boxes only the one meta box is read.
+// The file must begin with ftyp; of the other root boxes only the one meta box is read. Once the meta box is
+// read, a root box that the end of the file cuts off (a truncated mdat, trailing padding) ends the file, as
+// libheif reads it; items located in what is missing are then refused one by one.
 std::map<uint32_t, MetaBoxContext> ParseRootBoxes(std::span<const uint8_t> fileBytes) {
     ByteRange file{fileBytes};
     if (file.Empty()) throw ContainerError("the file is empty");
@@ -161,7 +163,13 @@ std::map<uint32_t, MetaBoxContext> ParseRootBoxes(std::span<const uint8_t> fileB
     fileType.content.Skip(8);  // major brand and minor version must be there
     std::map<uint32_t, MetaBoxContext> contexts;
     while (!file.Empty()) {
-        const IsoBox box = ReadIsoBox(file);
+        IsoBox box;
+        try {
+            box = ReadIsoBox(file);
+        } catch (const ContainerError&) {
+            if (contexts.empty()) throw;
+            break;
+        }
         if (box.type != "meta") continue;
         if (!contexts.empty()) throw ContainerError("more than one file-level meta box");
         contexts.emplace(HevcImageFileReader::kRootMetaBoxContextId, ParseMetaBox(box.content));

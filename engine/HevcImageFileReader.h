@@ -52,7 +52,8 @@ class HevcImageFileReader {
     static constexpr uint32_t kRootMetaBoxContextId = 0;
 
     // Reads the whole stream and parses its root boxes. The first box must be ftyp; a file without a meta box
-    // has no context. Throws ContainerError on a malformed container and then keeps what it held before.
+    // has no context; root boxes cut off by the end of the file after the meta box are ignored. Throws
+    // ContainerError on a malformed container and then keeps what it held before.
     void initialize(std::istream& input);
     void initialize(const std::string& fileName);
 

@@ -40,6 +40,11 @@ std::vector<fs::path> ContainerFiles() {
     return files;
 }
 
+std::string WholeFile(const fs::path& path) {
+    std::ifstream input(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(input), {});
+}
+
 struct PipeClose {
     void operator()(FILE* pipe) const { pclose(pipe); }
 };
@@ -157,33 +162,77 @@ TEST(HeifReaderAgreementTest, SameItemsAndMetadataAsLibheif) {
 }
 
 TEST(HeifReaderAgreementTest, RefusesBrokenFiles) {
-    const fs::path wholeFileBroken[] = {
-        ormilo::test::FixturePath("empty.heic"), ormilo::test::FixturePath("truncated.heic"),
-        ormilo::test::FixturePath("jpeg_named.heic"), ormilo::test::SamplePath("ph_empty.heic"),
-        ormilo::test::SamplePath("ph_truncated.heic")};
-    for (const fs::path& file : wholeFileBroken) {
+    const fs::path notHeif[] = {ormilo::test::FixturePath("empty.heic"),
+                                ormilo::test::FixturePath("jpeg_named.heic"),
+                                ormilo::test::SamplePath("ph_empty.heic")};
+    for (const fs::path& file : notHeif) {
         if (!fs::exists(file)) continue;
         EXPECT_THROW(MakeHeifReader(file.string()), ContainerError) << file;
     }
+    // Whole meta boxes, but items that lie past the end of the file.
+    const fs::path itemsMissing[] = {ormilo::test::FixturePath("truncated.heic"),
+                                     ormilo::test::SamplePath("ph_truncated.heic"),
+                                     ormilo::test::SamplePath("lhfz_uaf_heif_context.h_117_1.heic")};
+    for (const fs::path& file : itemsMissing) {
+        if (!fs::exists(file)) continue;
+        EXPECT_TRUE(RefusesFileOrAnItem(file)) << file;
+    }
+}
+
+// libheif reads a file whose meta box is whole and whose last root box the end of the file cuts off.
+TEST(HeifReaderAgreementTest, TrailingDamageIsToleratedAsLibheifToleratesIt) {
     ORMILO_REQUIRE_SAMPLES();
-    // Sound boxes, but an item whose extent runs past the end of the file.
-    EXPECT_TRUE(RefusesFileOrAnItem(ormilo::test::SamplePath("lhfz_uaf_heif_context.h_117_1.heic")));
+    const std::string whole = WholeFile(ormilo::test::SamplePath("ph_L_exif_xmp_iptc.heic"));
+    ASSERT_FALSE(whole.empty());
+    // One byte and three bytes of padding, and a free box of 64 bytes cut off after 12 of them.
+    const std::string tails[] = {std::string(1, '\0'), std::string(3, '\0'),
+                                 std::string("\0\0\0@free1234", 12)};
+    for (const std::string& tail : tails) {
+        const std::string file = whole + tail;
+        SCOPED_TRACE(file.size());
+        HeifContextPtr context(heif_context_alloc());
+        ASSERT_EQ(
+            heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr).code,
+            heif_error_Ok);
+        std::istringstream input(file);
+        const auto reader = MakeHeifReader(input);
+        std::istringstream original(whole);
+        EXPECT_EQ(reader->getMetaBoxContexts().at(0).itemTypes,
+                  MakeHeifReader(original)->getMetaBoxContexts().at(0).itemTypes);
+    }
 }
 
 TEST(HeifReaderAgreementTest, CutsOfARealFileAreRefusedOrReadSafely) {
     ORMILO_REQUIRE_SAMPLES();
-    std::ifstream input(ormilo::test::SamplePath("ph_L_exif_xmp_iptc.heic"), std::ios::binary);
-    const std::string whole(std::istreambuf_iterator<char>(input), {});
+    const std::string whole = WholeFile(ormilo::test::SamplePath("ph_L_exif_xmp_iptc.heic"));
     ASSERT_FALSE(whole.empty());
-    // Every cut inside the boxes before the item data, then cuts through the data. Only a cut at the end of
-    // a root box (ftyp ends at 28, meta at 534) leaves a well-formed file.
+    std::istringstream wholeInput(whole);
+    const auto wholeReader = MakeHeifReader(wholeInput);
+    const MetaBoxContext& wholeContext = wholeReader->getMetaBoxContexts().at(0);
+    // ftyp ends at 28 and meta at 534: a cut before the end of meta is refused (except right after ftyp,
+    // which leaves a file without items); a later cut keeps every item, and an item's data is either
+    // refused or the same as in the whole file.
     for (size_t length = 0; length < whole.size(); length += length < 1024 ? 1 : 997) {
+        SCOPED_TRACE(length);
         std::istringstream cut(whole.substr(0, length));
         HevcImageFileReader reader;
-        if (length == 28 || length == 534) {
-            EXPECT_NO_THROW(reader.initialize(cut)) << "cut at " << length;
-        } else {
-            EXPECT_THROW(reader.initialize(cut), ContainerError) << "cut at " << length;
+        if (length < 534 && length != 28) {
+            EXPECT_THROW(reader.initialize(cut), ContainerError);
+            continue;
+        }
+        ASSERT_NO_THROW(reader.initialize(cut));
+        if (length == 28) continue;
+        const MetaBoxContext& context = reader.getMetaBoxContexts().at(0);
+        EXPECT_EQ(context.itemTypes, wholeContext.itemTypes);
+        for (const auto& [itemId, location] : context.itemLocations) {
+            Bytes data, wholeData;
+            wholeReader->getItemData(0, itemId, wholeData);
+            try {
+                reader.getItemData(0, itemId, data);
+                EXPECT_EQ(data, wholeData) << "item " << itemId;
+            } catch (const ContainerError&) {
+                // the item lies, in part, past the cut
+            }
         }
     }
 }

@@ -126,6 +126,31 @@ TEST(HevcImageFileReaderTest, AFileWithoutMetaBoxHasNoContext) {
     EXPECT_TRUE(Read(Join({FileType(), Box("mdat", kPicture)})).getMetaBoxContexts().empty());
 }
 
+TEST(HevcImageFileReaderTest, ToleratesWhatLibheifToleratesAfterTheMetaBox) {
+    const Bytes meta = Meta({Handler(), ItemInfo({ItemInfoEntry(1, "hvc1"), ItemInfoEntry(2, "Exif")}),
+                             ItemLocations({{2, 1, 0, {{0, kExif.size()}}}}), Box("idat", kExif)});
+    const Bytes overcountedItemInfo =
+        Meta({Handler(), FullBox("iinf", 1, 0, Join({UInt(UINT32_MAX, 4), ItemInfoEntry(2, "Exif")})),
+              ItemLocations({{2, 1, 0, {{0, kExif.size()}}}}), Box("idat", kExif)});
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"trailing bytes after the last box", Join({FileType(), meta, UInt(0, 3)})},
+        {"mdat cut off by the end of the file",
+         Join({FileType(), meta, UInt(100, 4), Text("mdat"), kPicture})},
+        {"64-bit size past the end", Join({FileType(), meta, UInt(1, 4), Text("mdat"), UInt(1ull << 40, 8)})},
+        {"box smaller than its header", Join({FileType(), meta, UInt(7, 4), Text("free")})},
+        {"iinf count above its entries", Join({FileType(), overcountedItemInfo})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HevcImageFileReader reader = Read(c.file);
+        EXPECT_EQ(ItemData(reader, 2), kExif);
+    }
+}
+
 TEST(HevcImageFileReaderTest, RefusesMalformedContainers) {
     const Bytes meta = Meta({Handler(), ItemInfo({ItemInfoEntry(1, "hvc1")})});
     struct Case {
@@ -141,21 +166,16 @@ TEST(HevcImageFileReaderTest, RefusesMalformedContainers) {
         {"box of size 1 without 64-bit size", Join({FileType(), UInt(1, 4), Text("mdat"), UInt(0, 4)})},
         {"box smaller than its header", Join({FileType(), UInt(7, 4), Text("free")})},
         {"box past the end of the file", Join({FileType(), UInt(100, 4), Text("mdat"), kPicture})},
+        {"box past the end of the file before meta", Join({FileType(), UInt(100, 4), Text("mdat"), meta})},
+        {"meta past the end of the file",
+         Join({FileType(), UInt(200, 4), Text("meta"), UInt(0, 4), Handler()})},
         {"64-bit size past the end", Join({FileType(), UInt(1, 4), Text("mdat"), UInt(1ull << 40, 8)})},
-        {"trailing bytes after the last box", Join({FileType(), meta, UInt(0, 3)})},
         {"two meta boxes", Join({FileType(), meta, meta})},
         {"meta of version 1", Join({FileType(), FullBox("meta", 1, 0, Handler())})},
         {"meta without hdlr", Join({FileType(), Meta({ItemInfo({ItemInfoEntry(1, "hvc1")})})})},
         {"meta of another handler", Join({FileType(), Meta({Handler("vide")})})},
         {"two iinf boxes", Join({FileType(), Meta({Handler(), ItemInfo({}), ItemInfo({})})})},
         {"child running past meta", Join({FileType(), Meta({Handler(), Join({UInt(40, 4), Text("iinf")})})})},
-        {"iinf count 2^32-1",
-         Join({FileType(),
-               Meta({Handler(),
-                     FullBox("iinf", 1, 0, Join({UInt(UINT32_MAX, 4), ItemInfoEntry(1, "hvc1")}))})})},
-        {"iinf count above its entries",
-         Join({FileType(),
-               Meta({Handler(), FullBox("iinf", 0, 0, Join({UInt(2, 2), ItemInfoEntry(1, "hvc1")}))})})},
         {"infe version 4",
          Join({FileType(), Meta({Handler(), ItemInfo({FullBox("infe", 4, 0, Bytes(12, 0))})})})},
         {"infe cut short",

@@ -48,7 +48,8 @@ void EncryptOneBlock(CipherContext& context, const unsigned char* input, unsigne
 
 // Decipher one block from input to output (distinct buffers) in the context's mode.
 void DecryptOneBlock(CipherContext& context, const unsigned char* input, unsigned char* output) {
-    if (context.mode == CIPHER_MODE_OFB) return EncryptOneBlock(context, input, output);  // the same both ways
+    if (context.mode == CIPHER_MODE_OFB)
+        return EncryptOneBlock(context, input, output);  // the same both ways
     unsigned char cipherBlock[kBlock];
     CopyBytes(cipherBlock, input, kBlock);
     switch (context.mode) {

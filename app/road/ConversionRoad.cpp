@@ -68,28 +68,41 @@ class RowConversion {
     }
 
     void ConvertFile(const QString& intermediate, int index, int count) {
-        QImage image = DecodeIntermediate(intermediate);
-        if (image.isNull()) return Fail(kConversionFailure);
-        QByteArray encoded;
-        const bool encodedOk = Encode(std::move(image), index, encoded);
+        const QByteArray jpeg = ReadIntermediate(intermediate);
+        if (jpeg.isEmpty()) return Fail(kConversionFailure);
+        const bool keepsIntermediate = KeepsIntermediate(index);
+        QByteArray encoded = jpeg;
+        if (!keepsIntermediate) {
+            QImage image = DecodeImageData(jpeg);
+            if (image.isNull()) return Fail(kConversionFailure);
+            encoded.clear();
+            if (!Encode(std::move(image), index, encoded)) encoded.clear();
+        }
         if (callbacks_.encoded) callbacks_.encoded();
         const QString folder = settings_.SavePath.value_or(row_.OriginalFilePath);
         if (!createDirectory(folder)) return Fail(kFileNotThereTitle);
         const QString outputPath = FreshOutputFilePath(folder, row_.FileName, index, count,
                                                        settings_.SaveSuff, callbacks_.outputTaken);
-        const bool saved = encodedOk && WriteOutput(intermediate, outputPath, encoded);
+        const bool saved =
+            !encoded.isEmpty() && WriteOutput(intermediate, keepsIntermediate, outputPath, encoded);
         QFile::remove(intermediate);
         if (!saved) return Fail(kSaveFileFailure);
         ++savedFiles_;
         if (callbacks_.done) callbacks_.done(outputPath);
     }
 
-    // The intermediate JPEG decoded in memory; a null image when it cannot be read, is empty or is no image.
-    static QImage DecodeIntermediate(const QString& path) {
+    // The bytes of the intermediate JPEG; empty when it cannot be read.
+    static QByteArray ReadIntermediate(const QString& path) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        const QByteArray bytes = file.readAll();
-        return bytes.isEmpty() ? QImage() : DecodeImageData(bytes);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A JPG output that is neither scaled nor turned is the intermediate JPEG itself: the engine wrote it
+    // with the chosen quality and the colour profile, so decoding and encoding it again would only lose
+    // detail.
+    bool KeepsIntermediate(int index) const {
+        return type_ == ImageType::Jpg && settings_.ImageZooming >= 1.0 &&
+               (carriesExif_ || OrientationOf(index) == 1);
     }
 
     // Scales the image when asked, turns it upright when the output carries no EXIF data, and encodes it.
@@ -107,12 +120,12 @@ class RowConversion {
         return index < static_cast<int>(orientations_.size()) ? orientations_[index] : 1;
     }
 
-    // With EXIF data the encoded JPEG replaces the intermediate file and the EXIF block is inserted on the
-    // way to the output; without, the bytes go to the output directly.
-    bool WriteOutput(const QString& intermediate, const QString& outputPath,
+    // With EXIF data the encoded JPEG replaces the intermediate file (unless it is the intermediate file) and
+    // the EXIF block is inserted on the way to the output; without, the bytes go to the output directly.
+    bool WriteOutput(const QString& intermediate, bool keepsIntermediate, const QString& outputPath,
                      const QByteArray& encoded) const {
         if (!carriesExif_) return WriteFileAtomically(outputPath, encoded);
-        return WriteFileAtomically(intermediate, encoded) &&
+        return (keepsIntermediate || WriteFileAtomically(intermediate, encoded)) &&
                JpgAddExif(EncodedName(intermediate).constData(), EncodedName(outputPath).constData(),
                           exif_.get()) == 1;
     }

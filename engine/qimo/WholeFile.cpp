@@ -29,18 +29,24 @@ std::int64_t OpenIntoSlot(const std::string& path, const char* mode, FileSlot& s
     return SizeOfOpenFile(opened, path);
 }
 
-bool WriteFormatted(const std::string& path, const char* mode, const std::string& text) {
+// Opens path with mode, lets write put the data and closes the file: true only when all three succeed.
+template <typename Write>
+bool WriteFile(const std::string& path, const char* mode, Write write) {
     FileSlot file(std::fopen(path.c_str(), mode));
     if (!file) return false;
-    const bool written = std::fprintf(file.get(), "%s", text.c_str()) >= 0;
+    const bool written = write(file.get());
     return std::fclose(file.release()) == 0 && written;
 }
 
+// Formatted with "%s", so the text is written up to its first NUL.
+bool WriteFormatted(const std::string& path, const char* mode, const std::string& text) {
+    return WriteFile(path, mode, [&](FILE* file) { return std::fprintf(file, "%s", text.c_str()) >= 0; });
+}
+
 bool WriteAllBytes(const std::string& path, const char* mode, const std::string& bytes) {
-    FileSlot file(std::fopen(path.c_str(), mode));
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return std::fclose(file.release()) == 0 && written;
+    return WriteFile(path, mode, [&](FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    });
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ ExifEntry* InitExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag) {
     HEIC_EXIF_ASSERT(entry != NULL);
     entry->tag = tag;
     exif_content_add_entry(exif->ifd[ifd], entry);
+    // libexif adds nothing when growing the IFD's table fails; the entry would go with its last reference.
+    HEIC_EXIF_ASSERT(entry->parent != NULL);
     exif_entry_initialize(entry, tag);
     exif_entry_unref(entry);
     return entry;
@@ -31,6 +33,7 @@ ExifEntry* CreateExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag, size_t s
     entry->components = size;
     entry->format = format;
     exif_content_add_entry(exif->ifd[ifd], entry);
+    HEIC_EXIF_ASSERT(entry->parent != NULL);
     exif_mem_unref(mem);
     exif_entry_unref(entry);
     return entry;
@@ -124,7 +127,7 @@ void SetGpsRef(ExifData* exif, ExifTag tag, char ref) {
     if (ref != 0) SetByte(exif, tag, EXIF_FORMAT_ASCII, static_cast<uint8_t>(ref));
 }
 
-// Photos store no resolution as 0/0 in the record; that is written as 0/1.
+// A photo without a resolution leaves 0/0 in the record; it is written as 0/1.
 RationalPair Resolution(const RationalPair& stored) {
     return AnyWordNonZero(stored) ? stored : RationalPair{0, 1};
 }

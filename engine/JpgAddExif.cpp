@@ -83,8 +83,7 @@ int JpgAddExif(const char* jpegPath, const char* outPath, ExifData* exif) {
 
     PendingFile output(outPath);
     if (!output.Open()) return 0;
-    const bool written = block.bytes
-                             ? WriteWithBlock(output.Stream(), input, block)
-                             : WriteItem(output.Stream(), input.data(), input.size());
+    const bool written = block.bytes ? WriteWithBlock(output.Stream(), input, block)
+                                     : WriteItem(output.Stream(), input.data(), input.size());
     return written && output.Commit() ? 1 : 0;
 }

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <memory>
 
+#include "FullRangeBt601.h"
 #include "HeifPtr.h"
 #include "HeifRead.h"
 #include "JpegEncoder.h"
+#include "LibheifVersion.h"
 #include "OverlayGuard.h"
 
 namespace {
@@ -70,6 +72,27 @@ bool ConvertDepthImage(const heif_image_handle* handle, Encoder& encoder, const 
     return true;
 }
 
+// Up to 1.18 libheif returns every YCbCr decode as full-range BT.601, which is what JFIF means; later
+// releases return the stream's own matrix and range, converted here.
+void MatchJfifColours(heif_image* image) {
+    if (LibheifOlderThan(1, 19) || heif_image_get_chroma_format(image) != heif_chroma_420 ||
+        heif_image_get_bits_per_pixel(image, heif_channel_Y) != 8)
+        return;
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) return;
+    const YCbCrCoding coding{static_cast<uint16_t>(nclx->matrix_coefficients), nclx->full_range_flag != 0};
+    heif_nclx_color_profile_free(nclx);
+    if (IsFullRangeBt601(coding)) return;
+    MutablePlane planes[3];
+    const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+    for (int i = 0; i < 3; ++i) {
+        planes[i].data = heif_image_get_plane(image, channels[i], &planes[i].stride);
+        if (planes[i].data == nullptr) return;
+    }
+    ConvertToFullRangeBt601(coding, heif_image_get_width(image, heif_channel_Y),
+                            heif_image_get_height(image, heif_channel_Y), planes[0], planes[1], planes[2]);
+}
+
 // What every image of one file is converted with.
 struct FileConversion {
     heif_context* context;
@@ -119,6 +142,7 @@ bool ConvertImage(const FileConversion& file, heif_item_id id, int index, const 
         return false;
     }
     if (!image) return true;
+    MatchJfifColours(image.get());
 
     if (encoder.Encode(handle.get(), image.get(), name))
         std::printf("Written to %s\n", name.c_str());

@@ -30,21 +30,26 @@ const char* const kComparedTags[] = {"EXIF:Make",
                                      "Composite:GPSLongitude",
                                      "Composite:GPSAltitude"};
 
-// exiftool's numeric value of every compared tag, "-" for a missing one.
-std::vector<std::string> ExiftoolValues(const std::string& path) {
-    std::string command = "exiftool -s3 -f -n";
-    for (const char* tag : kComparedTags) command += std::string(" -") + tag;
-    command += " '" + path + "' 2>&1";
+// The lines that exiftool prints, warnings included, for the file with the arguments.
+std::vector<std::string> ExiftoolLines(const std::string& arguments, const std::string& path) {
+    const std::string command = "exiftool " + arguments + " '" + path + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::vector<std::string> values;
-    if (!pipe) return values;
+    std::vector<std::string> lines;
+    if (!pipe) return lines;
     char line[4096];
     while (std::fgets(line, sizeof line, pipe.get())) {
         std::string value(line);
         while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-        values.push_back(value);
+        lines.push_back(value);
     }
-    return values;
+    return lines;
+}
+
+// exiftool's numeric value of every compared tag, "-" for a missing one.
+std::vector<std::string> ExiftoolValues(const std::string& path) {
+    std::string arguments = "-s3 -f -n";
+    for (const char* tag : kComparedTags) arguments += std::string(" -") + tag;
+    return ExiftoolLines(arguments, path);
 }
 
 class ExifAgreement : public testing::TestWithParam<const char*> {};
@@ -78,6 +83,23 @@ void ExpectTagsCarriedOver(const std::filesystem::path& source) {
 
 TEST(ExifAgreement, FixturePhoto) {
     ExpectTagsCarriedOver(ormilo::test::FixturePath("exif_orientation6.heic"));
+}
+
+TEST(ExifAgreement, EverySampleHasExifDataExactlyWhenExiftoolFindsSome) {
+    ORMILO_REQUIRE_SAMPLES();
+    size_t withExif = 0;
+    for (const std::filesystem::directory_entry& file :
+         std::filesystem::directory_iterator(ORMILO_SAMPLES_DIR)) {
+        if (file.path().extension() != ".heic") continue;
+        const std::vector<std::string> byteOrder = ExiftoolLines("-s3 -n -ExifByteOrder", file.path());
+        const bool exiftoolFindsExif = !byteOrder.empty() && (byteOrder[0] == "II" || byteOrder[0] == "MM");
+        testing::internal::CaptureStdout();
+        const ExifDataPtr exif(GetHeicExifFromFile(file.path().c_str()));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(exif != nullptr, exiftoolFindsExif) << file.path();
+        withExif += exiftoolFindsExif ? 1 : 0;
+    }
+    EXPECT_GT(withExif, 0u);
 }
 
 TEST_P(ExifAgreement, SamplePhoto) {

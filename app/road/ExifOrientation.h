@@ -7,14 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include <cstddef>
-#include <cstdint>
 #include <vector>
-
-// The Orientation tag (1 to 8) of a HEIF Exif block: a 4-byte big-endian offset to the TIFF header, counted
-// from the end of that field, then the EXIF data. 1 when the block, its TIFF structure or the tag is missing
-// or malformed.
-int ExifBlockOrientation(const std::uint8_t* block, std::size_t size);
 
 // The Orientation of each top-level image of the HEIF file, in the library's order: that of the image's first
 // Exif block, 1 for an image without one. Empty when the file cannot be read.

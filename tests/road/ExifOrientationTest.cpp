@@ -1,5 +1,6 @@
 // The EXIF Orientation of HEIF Exif blocks and the turning of pixels upright, checked against exiftool and
 // ImageMagick.
+#include "ExifBlockOrientation.h"
 #include "ExifOrientation.h"
 #include "RoadTestSupport.h"
 #include "TestPaths.h"

@@ -1,5 +1,6 @@
 // Reads IFD entries from arbitrary bytes. The first byte picks the byte order, the next four give an entry
-// offset (so that offsets near 2^32 occur); the rest is the block, also read at every even offset.
+// offset (so that offsets near 2^32 occur); the rest is the block, also read at every offset of its start
+// (the seeds' entries stand at odd offsets there, behind the five leading bytes).
 #include <cstdint>
 #include <cstring>
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* block = data + 5;
     const auto length = static_cast<uint32_t>(size - 5);
     volatile uint64_t sink = Sum(ReadIfdEntry(block, chosenOffset, littleEndian, kTiffBase, length));
-    for (uint32_t offset = 0; offset < length && offset < kWalkedOffsets; offset += 2)
+    for (uint32_t offset = 0; offset < length && offset < kWalkedOffsets; ++offset)
         sink = sink + Sum(ReadIfdEntry(block, offset, littleEndian, kTiffBase, length));
     return 0;
 }

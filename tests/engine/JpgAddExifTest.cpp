@@ -88,6 +88,23 @@ TEST_F(JpgAddExifTest, WritesTheSameSegmentTwiceAndReplacesAnExistingOutput) {
     EXPECT_EQ(ReadBytes(output_), first);
 }
 
+TEST_F(JpgAddExifTest, TheLongestBlockThatFitsIsWrittenWholeTheNextLosesTheMakerNote) {
+    // libexif pads every value to an even length, so block lengths are even: 65532 is the longest that fits.
+    const size_t base = SavedBlock(MakeExif(100).get()).size();
+    const ExifDataPtr longest = MakeExif(100 + 65532 - base);
+    ASSERT_EQ(SavedBlock(longest.get()).size(), 65532u);
+    ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), longest.get()), 1);
+    EXPECT_EQ(ReadBytes(output_).size(), jpeg_.size() + 65532 - 14);
+
+    const ExifDataPtr tooLong = MakeExif(100 + 65534 - base);
+    ASSERT_EQ(SavedBlock(tooLong.get()).size(), 65534u);
+    ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), tooLong.get()), 1);
+    const size_t withoutMakerNote = SavedBlock(MakeExif(0).get()).size();
+    const Bytes out = ReadBytes(output_);
+    EXPECT_EQ(out[4] * 256 + out[5], static_cast<int>(withoutMakerNote + 2));
+    EXPECT_EQ(out.size(), jpeg_.size() + withoutMakerNote - 14);
+}
+
 TEST_F(JpgAddExifTest, ABlockTooLongForOneSegmentLosesTheMakerNoteFirst) {
     const ExifDataPtr exif = MakeExif(70000);
     ASSERT_GT(SavedBlock(exif.get()).size(), 65533u);

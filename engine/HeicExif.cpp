@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -15,15 +14,11 @@
 #include "IfdEntry.h"
 #include "ParseExifBlock.h"
 #include "qimo/Strings.h"
+#include "qimo/WholeFile.h"
 
 namespace {
 
 constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-
-struct FileClose {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileClose>;
 
 // Steps 1 to 4 of GetHeicExif: any failure, a malformed container included, gives an invalid record.
 HeicExifInfo ReadHeicExifInfo(const void* bytes, size_t length) {
@@ -99,7 +94,7 @@ long OpenFileSize(FILE* file) {
 }
 
 std::vector<uint8_t> ReadRegularFile(const char* path) {
-    FilePtr file(path ? std::fopen(path, "rb") : nullptr);
+    Qimo::FileSlot file(path ? std::fopen(path, "rb") : nullptr);
     if (!file || !IsRegularFile(file.get())) return {};
     const long size = OpenFileSize(file.get());
     if (size <= 0) return {};

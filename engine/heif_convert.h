@@ -9,5 +9,5 @@
 // Appends each image's name to writtenPaths just before that image is read (depth names are never listed).
 // Quality -1 means 100. Returns false when the file is refused or an image cannot be read or decoded; prints
 // progress on standard output and failures on standard error.
-bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::string>& writtenPaths, int quality,
-               bool embedExif);
+bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::string>& writtenPaths,
+               int quality, bool embedExif);

@@ -240,6 +240,14 @@ TEST(OrmiloJpg, DecodedImagesMatchLibheifsOwnDecode) {
 }
 
 TEST(OrmiloJpg, AlphaChannelIsNotWritten) {
+    HeifContextPtr context(heif_context_alloc());
+    ASSERT_EQ(heif_context_read_from_file(context.get(), FixturePath("alpha.heic").c_str(), nullptr).code,
+              heif_error_Ok);
+    heif_image_handle* primary = nullptr;
+    ASSERT_EQ(heif_context_get_primary_image_handle(context.get(), &primary).code, heif_error_Ok);
+    const HeifHandlePtr handle(primary);
+    ASSERT_TRUE(heif_image_handle_has_alpha_channel(handle.get())) << "the fixture must carry an alpha image";
+
     ScratchFolder folder;
     const std::string output = folder.File("temp.hevc");
     const Conversion c = Convert(FixturePath("alpha.heic"), output);

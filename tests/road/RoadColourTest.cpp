@@ -34,6 +34,7 @@ const ColourCase kCases[] = {
     {"exif_orientation6.heic", false, "RightTop"},
     {"exif_for_two_images.heic", false, "RightTop"},
     {"three_images.heic", false, nullptr},
+    {"alpha.heic", false, nullptr},
     {"alpha_for_two_images.heic", false, nullptr},
     {"ten_bit.heic", false, nullptr},
     {"icc_profile.heic", false, nullptr},

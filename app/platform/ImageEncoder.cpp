@@ -4,10 +4,34 @@
 #include "Jpeg2000Writer.h"
 #include "QtImageWriter.h"
 
+#include <QColorSpace>
+
 #include <algorithm>
 
-bool EncodeImage(const QImage& image, ImageType type, int jpegQuality, QByteArray& out) {
-    if (image.isNull()) return false;
+namespace {
+
+// Qt's JPEG writer takes the stored colour values and drops alpha: premultiplied ones would come out darker
+// wherever the image is not opaque.
+bool NeedsUnpremultiplying(const QImage& image, ImageType type) {
+    return type == ImageType::Jpg && image.pixelFormat().premultiplied() == QPixelFormat::Premultiplied;
+}
+
+// Qt 6.4's colour spaces are all RGB ones: on a grey image the writers would put an RGB profile into a grey
+// file (TIFF does), which no colour-managed reader can apply.
+bool HasProfileItCannotHold(const QImage& image) {
+    return image.pixelFormat().colorModel() == QPixelFormat::Grayscale && image.colorSpace().isValid();
+}
+
+// The image as the writers must be given it; a copy only in the two rare cases above.
+QImage Writable(const QImage& image, ImageType type) {
+    if (NeedsUnpremultiplying(image, type)) return image.convertToFormat(QImage::Format_RGB32);
+    if (!HasProfileItCannotHold(image)) return image;
+    QImage withoutProfile = image;
+    withoutProfile.setColorSpace(QColorSpace());
+    return withoutProfile;
+}
+
+bool Encode(const QImage& image, ImageType type, int jpegQuality, QByteArray& out) {
     switch (type) {
         case ImageType::Jpg:
             return WriteWithQt(image, JpegSettings(std::clamp(jpegQuality, 0, 100)), out);
@@ -21,4 +45,11 @@ bool EncodeImage(const QImage& image, ImageType type, int jpegQuality, QByteArra
             return EncodeJpeg2000(image, kJpeg2000Settings, out);
     }
     return false;
+}
+
+}  // namespace
+
+bool EncodeImage(const QImage& image, ImageType type, int jpegQuality, QByteArray& out) {
+    if (image.isNull()) return false;
+    return Encode(Writable(image, type), type, jpegQuality, out);
 }

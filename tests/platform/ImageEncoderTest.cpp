@@ -76,6 +76,48 @@ TEST_P(EncodedTypes, OwnDecoderRestoresPixelsAndColourSpace) {
 INSTANTIATE_TEST_SUITE_P(AllTypes, EncodedTypes, testing::ValuesIn(kTypes),
                          [](const auto& info) { return std::string(info.param.magickFormat); });
 
+// Whatever the pixel format handed in, every type keeps the pixels and the profile it can hold; a grey
+// image's profile (an RGB one in Qt) is left out, as a grey file cannot use it.
+class InputFormats : public testing::TestWithParam<QImage::Format> {};
+
+TEST_P(InputFormats, EveryTypeKeepsThePixelsAndAFittingProfile) {
+    QTemporaryDir dir;
+    const QImage source = PhotoLikeImage(37, 23).convertToFormat(GetParam(), Qt::ThresholdDither);
+    const bool grey = source.pixelFormat().colorModel() == QPixelFormat::Grayscale;
+    for (const TypeCase& type : kTypes) {
+        QByteArray out;
+        ASSERT_TRUE(EncodeImage(source, type.type, 95, out)) << type.extension;
+        const QString path = dir.filePath(QString("in.") + type.extension);
+        ASSERT_TRUE(WriteBytes(path, out));
+        // On average: 16-bit samples round to 8 bits either way, and 256 posterised colours are hard on JPEG.
+        EXPECT_LE(ComparePixels(source, DecodeWithImageMagick(path, 37, 23)).mean,
+                  1 + type.largestDifference / 4.0)
+            << type.extension;
+        const QByteArray profile = type.holdsIcc && !grey ? source.colorSpace().iccProfile() : QByteArray();
+        EXPECT_EQ(IccProfileByExiftool(path), profile) << type.extension;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, InputFormats,
+                         testing::Values(QImage::Format_Grayscale8, QImage::Format_Grayscale16,
+                                         QImage::Format_Indexed8, QImage::Format_RGB888,
+                                         QImage::Format_RGBA64, QImage::Format_ARGB32_Premultiplied),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
+
+// JPEG has no alpha: a half-transparent pixel keeps its own colour, not the darker premultiplied one.
+TEST(ImageEncoder, JpegOfHalfTransparentImageKeepsItsColours) {
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor(200, 100, 50, 128));
+        QByteArray out;
+        ASSERT_TRUE(EncodeImage(image.convertToFormat(format), ImageType::Jpg, 95, out));
+        const QColor decoded = DecodeImageData(out).pixelColor(8, 8);
+        EXPECT_NEAR(decoded.red(), 200, 3) << int(format);
+        EXPECT_NEAR(decoded.green(), 100, 3) << int(format);
+        EXPECT_NEAR(decoded.blue(), 50, 3) << int(format);
+    }
+}
+
 TEST(ImageEncoder, RefusesANullImage) {
     QByteArray out;
     for (const TypeCase& type : kTypes) EXPECT_FALSE(EncodeImage(QImage(), type.type, 90, out));

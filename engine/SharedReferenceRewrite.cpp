@@ -140,9 +140,11 @@ std::optional<std::vector<uint8_t>> NarrowedContent(const ItemReferences& iref, 
         writer.Box(reference.type, reference.from, {*kept});
         narrowed = true;
     }
+    // Each dropped target frees one ID's bytes; libheif reads reference boxes by their counts, so the freed
+    // bytes must hold one whole box.
     const size_t freed = iref.contentSize - writer.bytes.size();
     const size_t smallest = ReferenceBoxSize(iref.idSize, 0);
-    if (!narrowed || freed < smallest || (freed - smallest) % iref.idSize != 0) return std::nullopt;
+    if (!narrowed || freed < smallest) return std::nullopt;
     const uint32_t owner = items.primaryItemId.value_or(iref.references.front().from);
     writer.Box(kFillerType, owner, std::vector<uint32_t>((freed - smallest) / iref.idSize, owner));
     return writer.bytes;

@@ -10,6 +10,7 @@
 #include "HeifRead.h"
 #include "JpegEncoder.h"
 #include "JpegTestFile.h"
+#include "LibheifVersion.h"
 #include "ScratchFolder.h"
 #include "TestPaths.h"
 #include "heif_convert.h"
@@ -163,6 +164,31 @@ TEST(SharedReferenceRewrite, PhonePhotoConvertsWithItsExifAndTheSourceStaysAsItW
     EXPECT_EQ(ormilo::test::ReadBytes(source), before);
 }
 
+// What the minimal structure below would need: its 16-byte 'cdsc' box (Exif item 3 to images 1 and 2) as one
+// box of count 1 with two spare bytes, or as a count of 2 naming the primary twice. libheif before 1.18
+// refuses both, so such a file cannot be narrowed in place.
+TEST(SharedReferenceRewrite, OldLibheifHasNoRoomForTwoFreedBytes) {
+    if (!LibheifOlderThan(1, 18)) GTEST_SKIP() << "libheif 1.18 or later reads the file unchanged";
+    const Bytes original = ormilo::test::ReadBytes(FixturePath("exif_for_two_images.heic"));
+    const size_t child = IrefSpan(original).first + 12;
+    ASSERT_EQ(
+        Bytes(original.begin() + static_cast<long>(child), original.begin() + static_cast<long>(child) + 16),
+        (Bytes{0, 0, 0, 16, 'c', 'd', 's', 'c', 0, 3, 0, 2, 0, 1, 0, 2}));
+    const std::pair<const char*, Bytes> layouts[] = {
+        {"count 1 and two spare bytes", {0, 0, 0, 16, 'c', 'd', 's', 'c', 0, 3, 0, 1, 0, 1, 0, 0}},
+        {"the primary named twice", {0, 0, 0, 16, 'c', 'd', 's', 'c', 0, 3, 0, 2, 0, 1, 0, 1}},
+    };
+    for (const auto& [name, layout] : layouts) {
+        Bytes bytes = original;
+        std::copy(layout.begin(), layout.end(), bytes.begin() + static_cast<long>(child));
+        EXPECT_FALSE(LibheifReads(bytes)) << name;
+    }
+}
+
+// An Exif item whose one 'cdsc' reference names two images: narrowing frees two bytes, and libheif
+// before 1.18 reads reference boxes by their target counts (a box's size field is not used to skip), so two
+// spare bytes can be neither a box nor padding, and any second target, even the primary again, is refused.
+// The file keeps the library's refusal.
 TEST(SharedReferenceRewrite, UnfixableFileKeepsTheLibrarysRefusal) {
     ScratchFolder folder;
     const std::string source = FixturePath("exif_for_two_images.heic");

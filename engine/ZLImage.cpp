@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -28,9 +29,12 @@ QByteArray JpegData(const QImage& image, double factor) {
     return EncodeImage(image, ImageType::Jpg, QualityOfFactor(factor), data) ? data : QByteArray();
 }
 
-// The size in whole pixels, at least one each way; empty when either side is not positive.
+// The size in whole pixels, at least one each way; empty when either side is not positive or beyond what an
+// image can have.
 QSize PixelSize(const QSizeF& size) {
-    if (!(size.width() > 0) || !(size.height() > 0)) return {};
+    constexpr double kLargest = std::numeric_limits<int>::max();
+    const auto fits = [](double side) { return side > 0 && side <= kLargest; };
+    if (!fits(size.width()) || !fits(size.height())) return {};
     return {std::max(1, static_cast<int>(std::lround(size.width()))),
             std::max(1, static_cast<int>(std::lround(size.height())))};
 }

@@ -82,7 +82,8 @@ TEST(ZLImage, ResizeKeepsTheColourSpaceAndRoundsTheSize) {
 TEST(ZLImage, ResizeRefusesNullImagesAndEmptySizes) {
     const QImage source = PhotoLikeImage(10, 10);
     EXPECT_TRUE(ZLImage::resizeImageForSize(QImage(), QSizeF(5, 5)).isNull());
-    for (const QSizeF& size : {QSizeF(0, 5), QSizeF(5, -1), QSizeF(qQNaN(), 5)}) {
+    for (const QSizeF& size :
+         {QSizeF(0, 5), QSizeF(5, -1), QSizeF(qQNaN(), 5), QSizeF(5, qInf()), QSizeF(3e9, 5)}) {
         EXPECT_TRUE(ZLImage::resizeImageForSize(source, size).isNull());
         EXPECT_TRUE(ZLImage::resizeImage1ForSize(source, size).isNull());
         EXPECT_TRUE(ZLImage::resizeImage2ForSize(source, size).isNull());

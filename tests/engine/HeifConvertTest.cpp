@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "HeifMuxer.h"
 #include "HeifTestImage.h"
+#include "JpegTestEncoder.h"
 #include "JpegTestFile.h"
 #include "ScratchFolder.h"
 #include "TestPaths.h"
@@ -186,22 +186,11 @@ TEST(OrmiloJpg, FailedDecodeOfTheThirdImageStopsWithItsPosition) {
     ASSERT_EQ(images.size(), 3u);
     MuxFile file;
     file.primary = 1;
-    for (uint16_t i = 0; i < 3; ++i) {
-        MuxItem item{
-            static_cast<uint16_t>(i + 1),
-            "hvc1",
-            false,
-            {{images[i].hvcC, true}, {ImageSpatialExtents(images[i].width, images[i].height), false}},
-            images[i].data,
-            false};
-        if (i == 2) item.data.resize(6);  // a coded image cut inside its first NAL unit
-        file.items.push_back(item);
-    }
+    for (uint16_t i = 0; i < 3; ++i) file.items.push_back(ImageItem(i + 1, images[i], false));
+    file.items[2].data.resize(6);  // a coded image cut inside its first NAL unit
     ScratchFolder folder;
     const std::string source = folder.File("broken.heic");
-    const Bytes bytes = WriteHeif(file);
-    std::ofstream(source, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(source, WriteHeif(file));
     std::filesystem::create_directory(folder.Path() / "out");
     const std::string base = (folder.Path() / "out" / "temp").string();
     const Conversion c = Convert(source, base + ".hevc");

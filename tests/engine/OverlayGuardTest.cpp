@@ -3,10 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "HeifMuxer.h"
 #include "HeifTestImage.h"
+#include "JpegTestEncoder.h"
 #include "JpegTestFile.h"
 #include "ScratchFolder.h"
 #include "TestPaths.h"
@@ -47,24 +46,13 @@ TEST(OverlayGuard, ReadsAnOverlayDescriptionStoredAfterTheMetaBox) {
     const std::vector<CodedImage> images = ReadCodedImages(FixturePath("three_images.heic"));
     MuxFile file;
     file.primary = 2;
-    file.items = {{1,
-                   "hvc1",
-                   true,
-                   {{images[0].hvcC, true}, {ImageSpatialExtents(64, 64), false}},
-                   images[0].data,
-                   false},
-                  {2,
-                   "iovl",
-                   false,
-                   {{ImageSpatialExtents(96, 96), false}},
-                   OverlayDescription(96, 96, {{0, -8}}),
-                   false}};
+    file.items = {
+        ImageItem(1, images[0], true),
+        {2, "iovl", false, {{ImageSpatialExtents(96, 96), false}}, OverlayDescription(96, 96, {{0, -8}})}};
     file.references = {{"dimg", 2, {1}}};
     ormilo::test::ScratchFolder folder;
     const std::string path = folder.File("overlay_in_mdat.heic");
-    const Bytes bytes = WriteHeif(file);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ormilo::test::WriteBytes(path, WriteHeif(file));
     EXPECT_TRUE(OverlayGuard(path.c_str()).Refuses(2));
 }
 

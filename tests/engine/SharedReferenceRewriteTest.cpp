@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "HeifMuxer.h"
 #include "HeifPtr.h"
 #include "HeifRead.h"
@@ -23,20 +21,14 @@ namespace {
 
 const Bytes kExifItem = {0, 0, 0, 6, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
 
-MuxItem Image(uint16_t id, const CodedImage& image, bool hidden) {
-    return {id,         "hvc1",
-            hidden,     {{image.hvcC, true}, {ImageSpatialExtents(image.width, image.height), false}},
-            image.data, false};
-}
-
 // Images 1 (primary) and 2, mattes 3 to 3 + matteCount - 1 made of image 3, and Exif item 9.
 MuxFile PhoneLikeFile(int matteCount, std::vector<MuxReference> references) {
     const std::vector<CodedImage> images = ReadCodedImages(FixturePath("three_images.heic"));
     MuxFile file;
     file.primary = 1;
-    file.items = {Image(1, images[0], false), Image(2, images[1], true)};
+    file.items = {ImageItem(1, images[0], false), ImageItem(2, images[1], true)};
     for (int i = 0; i < matteCount; ++i) {
-        MuxItem matte = Image(static_cast<uint16_t>(3 + i), images[2], true);
+        MuxItem matte = ImageItem(static_cast<uint16_t>(3 + i), images[2], true);
         matte.properties.push_back({AuxiliaryType("urn:com:apple:photo:2020:aux:semanticskinmatte"), true});
         file.items.push_back(matte);
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 
@@ -33,11 +32,7 @@ Bytes EncodeToBytes(const heif_image_handle* handle, const heif_image* image, bo
 }
 
 // The straightforward writer: every pixel as one interleaved YCbCr sample with its chroma repeated.
-struct ErrorRecord {
-    jpeg_error_mgr manager;
-    std::jmp_buf recovery;
-};
-bool CompressInterleaved(jpeg_compress_struct& cinfo, ErrorRecord& error, const heif_image* image,
+bool CompressInterleaved(jpeg_compress_struct& cinfo, JpegErrorRecord& error, const heif_image* image,
                          int quality, unsigned char** buffer, unsigned long* size) {
     if (setjmp(error.recovery)) return false;
     jpeg_create_compress(&cinfo);
@@ -71,7 +66,7 @@ bool CompressInterleaved(jpeg_compress_struct& cinfo, ErrorRecord& error, const 
 
 Bytes EncodeInterleavedReference(const heif_image* image, int quality) {
     jpeg_compress_struct cinfo{};
-    ErrorRecord error;
+    JpegErrorRecord error;
     cinfo.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegErrorExit;
     unsigned char* buffer = nullptr;

@@ -1,7 +1,6 @@
 #include "JpegTestFile.h"
 
 #include <cmath>
-#include <csetjmp>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -11,13 +10,7 @@
 namespace ormilo::test {
 namespace {
 
-// The error record layout that JpegErrorExit expects: the manager, then the recovery point.
-struct ErrorRecord {
-    jpeg_error_mgr manager;
-    std::jmp_buf recovery;
-};
-
-bool Decompress(jpeg_decompress_struct& cinfo, ErrorRecord& error, const Bytes& jpeg,
+bool Decompress(jpeg_decompress_struct& cinfo, JpegErrorRecord& error, const Bytes& jpeg,
                 J_COLOR_SPACE colorSpace, bool fancyUpsampling, DecodedJpeg& out) {
     if (setjmp(error.recovery)) return false;
     jpeg_create_decompress(&cinfo);
@@ -70,7 +63,7 @@ std::vector<JpegSegment> SegmentsWithMarker(const Bytes& jpeg, int marker) {
 DecodedJpeg DecodeJpeg(const Bytes& jpeg, J_COLOR_SPACE colorSpace, bool fancyUpsampling) {
     DecodedJpeg out;
     jpeg_decompress_struct cinfo{};
-    ErrorRecord error;
+    JpegErrorRecord error;
     cinfo.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegErrorExit;
     out.ok = Decompress(cinfo, error, jpeg, colorSpace, fancyUpsampling, out);

@@ -2,6 +2,7 @@
 // through libjpeg.
 #pragma once
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,12 @@ namespace ormilo::test {
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadBytes(const std::filesystem::path& path);
+
+// The error record layout that JpegErrorExit expects: the manager, then the recovery point.
+struct JpegErrorRecord {
+    jpeg_error_mgr manager;
+    std::jmp_buf recovery;
+};
 
 struct JpegSegment {
     int marker = 0;  // 0xE0 for APP0, ...

@@ -1,22 +1,10 @@
 #include "HeifRead.h"
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "HeicExif.h"
 #include "LibheifVersion.h"
 #include "SharedReferenceRewrite.h"
-
-namespace {
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return false;
-    bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    return !stream.bad();
-}
-
-}  // namespace
 
 HeifContextPtr NewDecodingContext() {
     HeifContextPtr context(heif_context_alloc());
@@ -30,8 +18,8 @@ heif_error ReadHeifFile(HeifContextPtr& context, const char* path, std::vector<u
     const heif_error error = heif_context_read_from_file(context.get(), path, nullptr);
     if (error.code == heif_error_Ok || !LibheifOlderThan(1, 18) || !IsSharedReferenceRefusal(error.message))
         return error;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || !RewriteSharedReferences(bytes)) return error;
+    std::vector<uint8_t> bytes = ReadRegularFile(path);
+    if (bytes.empty() || !RewriteSharedReferences(bytes)) return error;
     HeifContextPtr retry = NewDecodingContext();
     if (!retry ||
         heif_context_read_from_memory_without_copy(retry.get(), bytes.data(), bytes.size(), nullptr).code !=

@@ -4,6 +4,7 @@
 #include "Jpeg2000Writer.h"
 #include "QtImageWriter.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ QImage Writable(const QImage& image, ImageType type) {
     return withoutProfile;
 }
 
-bool Encode(const QImage& image, ImageType type, int jpegQuality, QByteArray& out) {
+bool Encode(const QImage& image, ImageType type, int jpegQuality, QIODevice& out) {
     switch (type) {
         case ImageType::Jpg:
             return WriteWithQt(image, JpegSettings(std::clamp(jpegQuality, 0, 100)), out);
@@ -41,15 +42,23 @@ bool Encode(const QImage& image, ImageType type, int jpegQuality, QByteArray& ou
             return WriteWithQt(image, kBmpSettings, out);
         case ImageType::Tiff:
             return WriteWithQt(image, kTiffSettings, out);
-        case ImageType::Jpeg2000:
-            return EncodeJpeg2000(image, kJpeg2000Settings, out);
+        case ImageType::Jpeg2000: {
+            QByteArray jp2;
+            return EncodeJpeg2000(image, kJpeg2000Settings, jp2) && out.write(jp2) == jp2.size();
+        }
     }
     return false;
 }
 
 }  // namespace
 
-bool EncodeImage(const QImage& image, ImageType type, int jpegQuality, QByteArray& out) {
+bool EncodeImage(const QImage& image, ImageType type, int jpegQuality, QIODevice& out) {
     if (image.isNull()) return false;
     return Encode(Writable(image, type), type, jpegQuality, out);
+}
+
+bool EncodeImage(const QImage& image, ImageType type, int jpegQuality, QByteArray& out) {
+    out.clear();
+    QBuffer buffer(&out);
+    return buffer.open(QIODevice::WriteOnly) && EncodeImage(image, type, jpegQuality, buffer);
 }

@@ -3,12 +3,15 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-bool WriteWithQt(const QImage& image, const QtWriterSettings& settings, QByteArray& out) {
-    out.clear();
-    QBuffer buffer(&out);
-    if (!buffer.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&buffer, settings.format);
+bool WriteWithQt(const QImage& image, const QtWriterSettings& settings, QIODevice& out) {
+    QImageWriter writer(&out, settings.format);
     if (settings.quality >= 0) writer.setQuality(settings.quality);
     if (settings.compression >= 0) writer.setCompression(settings.compression);
     return writer.write(image);
+}
+
+bool WriteWithQt(const QImage& image, const QtWriterSettings& settings, QByteArray& out) {
+    out.clear();
+    QBuffer buffer(&out);
+    return buffer.open(QIODevice::WriteOnly) && WriteWithQt(image, settings, buffer);
 }

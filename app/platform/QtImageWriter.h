@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 
 // What one Qt writer is asked for: the format name and its two tuning knobs (-1 leaves the writer's default).
@@ -12,6 +13,7 @@ struct QtWriterSettings {
     int compression = -1;
 };
 
-// Encodes the image into out; Qt's writers carry the image's colour space as an ICC profile where the format
-// holds one. False when the writer fails.
+// Encodes the image into out (an open device, or a byte array); Qt's writers carry the image's colour space
+// as an ICC profile where the format holds one. False when the writer fails.
+bool WriteWithQt(const QImage& image, const QtWriterSettings& settings, QIODevice& out);
 bool WriteWithQt(const QImage& image, const QtWriterSettings& settings, QByteArray& out);

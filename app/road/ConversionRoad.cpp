@@ -4,8 +4,8 @@
 #include "ExifPtr.h"
 #include "HeicExif.h"
 #include "HeicGathering.h"
-#include "ImageDecoder.h"
 #include "ImageEncoder.h"
+#include "JpegReader.h"
 #include "OutputFiles.h"
 #include "OutputNaming.h"
 #include "OutputType.h"
@@ -71,20 +71,18 @@ class RowConversion {
         const QByteArray jpeg = ReadIntermediate(intermediate);
         if (jpeg.isEmpty()) return Fail(kConversionFailure);
         const bool keepsIntermediate = KeepsIntermediate(index);
-        QByteArray encoded = jpeg;
+        QImage image;
         if (!keepsIntermediate) {
-            QImage image = DecodeImageData(jpeg);
+            image = UprightImage(jpeg, index);
             if (image.isNull()) return Fail(kConversionFailure);
-            encoded.clear();
-            if (!Encode(std::move(image), index, encoded)) encoded.clear();
         }
-        if (callbacks_.encoded) callbacks_.encoded();
+        if (callbacks_.imageReady) callbacks_.imageReady();
         const QString folder = settings_.SavePath.value_or(row_.OriginalFilePath);
         if (!createDirectory(folder)) return Fail(kFileNotThereTitle);
         const QString outputPath = FreshOutputFilePath(folder, row_.FileName, index, count,
                                                        settings_.SaveSuff, callbacks_.outputTaken);
-        const bool saved =
-            !encoded.isEmpty() && WriteOutput(intermediate, keepsIntermediate, outputPath, encoded);
+        const bool saved = keepsIntermediate ? WriteIntermediate(intermediate, jpeg, outputPath)
+                                             : WriteImage(intermediate, image, outputPath);
         QFile::remove(intermediate);
         if (!saved) return Fail(kSaveFileFailure);
         ++savedFiles_;
@@ -105,29 +103,47 @@ class RowConversion {
                (carriesExif_ || OrientationOf(index) == 1);
     }
 
-    // Scales the image when asked, turns it upright when the output carries no EXIF data, and encodes it.
-    bool Encode(QImage image, int index, QByteArray& encoded) const {
-        if (settings_.ImageZooming < 1.0) {
+    // The intermediate JPEG decoded, scaled when asked and turned upright when the output carries no EXIF
+    // data; null on failure. It is decoded into the pixels that the next step takes without converting a
+    // copy: the smooth scaling and Qt's BMP writer work on 32-bit pixels, the other writers on 24-bit RGB
+    // rows.
+    QImage UprightImage(const QByteArray& jpeg, int index) const {
+        const bool scales = settings_.ImageZooming < 1.0;
+        const bool wants32Bits = scales || type_ == ImageType::Bmp;
+        QImage image = DecodeJpeg(jpeg, wants32Bits ? QImage::Format_RGB32 : QImage::Format_RGB888);
+        if (image.isNull()) return image;
+        if (scales) {
             const QSizeF size(image.width() * settings_.ImageZooming,
                               image.height() * settings_.ImageZooming);
             image = ZLImage::resizeImageForSize(image, size);
         }
-        if (!carriesExif_) image = OrientUpright(image, OrientationOf(index));
-        return !image.isNull() && EncodeImage(image, type_, settings_.nQuality, encoded);
+        return carriesExif_ ? image : OrientUpright(image, OrientationOf(index));
     }
 
     int OrientationOf(int index) const {
         return index < static_cast<int>(orientations_.size()) ? orientations_[index] : 1;
     }
 
-    // With EXIF data the encoded JPEG replaces the intermediate file (unless it is the intermediate file) and
-    // the EXIF block is inserted on the way to the output; without, the bytes go to the output directly.
-    bool WriteOutput(const QString& intermediate, bool keepsIntermediate, const QString& outputPath,
-                     const QByteArray& encoded) const {
-        if (!carriesExif_) return WriteFileAtomically(outputPath, encoded);
-        return (keepsIntermediate || WriteFileAtomically(intermediate, encoded)) &&
-               JpgAddExif(EncodedName(intermediate).constData(), EncodedName(outputPath).constData(),
-                          exif_.get()) == 1;
+    // The intermediate JPEG as the output: given the EXIF block on its way, or copied.
+    bool WriteIntermediate(const QString& intermediate, const QByteArray& jpeg,
+                           const QString& outputPath) const {
+        return carriesExif_ ? AddExif(intermediate, outputPath) : WriteFileAtomically(outputPath, jpeg);
+    }
+
+    // The image encoded straight into the output file; with EXIF data into the intermediate file instead,
+    // from which the EXIF block is inserted on the way to the output.
+    bool WriteImage(const QString& intermediate, const QImage& image, const QString& outputPath) const {
+        const auto encode = [&](QIODevice& file) {
+            return EncodeImage(image, type_, settings_.nQuality, file);
+        };
+        if (!carriesExif_) return WriteFileAtomically(outputPath, encode);
+        return WriteFileAtomically(intermediate, encode) && AddExif(intermediate, outputPath);
+    }
+
+    bool AddExif(const QString& jpeg, const QString& outputPath) const {
+        const QByteArray input = EncodedName(jpeg);
+        const QByteArray output = EncodedName(outputPath);
+        return JpgAddExif(input.constData(), output.constData(), exif_.get()) == 1;
     }
 
     void Fail(const char* key) const {

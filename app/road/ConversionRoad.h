@@ -40,8 +40,8 @@ struct RowCallbacks {
     std::function<void(const QString& outputPath)> done;
     // The row, or one of its files, failed with this key.
     std::function<void(const char* key)> failed;
-    // An image of the row has been encoded; what is left is naming and writing.
-    std::function<void()> encoded;
+    // An image of the row is ready for its output; what is left is naming, encoding and writing.
+    std::function<void()> imageReady;
     // True for an output path that must not be written (a file written earlier in the same run); the road
     // then waits for a new stamp.
     std::function<bool(const QString& outputPath)> outputTaken;

@@ -10,9 +10,13 @@ std::optional<QString> createDirectory(const QString& path) {
     return path;
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();  // false, and the temporary file removed, after any write error
+    // Without a commit, or after any write error, the temporary file is removed.
+    return write(file) && file.commit();
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    return WriteFileAtomically(path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }

@@ -132,7 +132,7 @@ TEST_F(RoadConversion, SeveralImagesAreNumberedFromZero) {
         ConvertPath(Fixture("three_images.heic"), Settings("PNG", output_.Path(), cache_.Path()));
     EXPECT_EQ(outcome.saved, 3);
     ASSERT_EQ(outcome.outputs.size(), 3);
-    EXPECT_EQ(outcome.encodedImages, 3);
+    EXPECT_EQ(outcome.readyImages, 3);
     const char* sizes[] = {"64x64", "128x64", "64x128"};
     for (int i = 0; i < 3; ++i) {
         const QRegularExpression name(QString("/three_images%1_[0-9]{10}000\\.PNG$").arg(i));

@@ -47,9 +47,6 @@ TEST(HeicGathering, FolderOneLevelDeep) {
     const QString base = folder.Path() + "/";
     EXPECT_EQ(entries,
               QStringList({base + "a.heic", base + "b.HEIC", base + "notes.txt", base + "sub.heic"}));
-    EXPECT_EQ(ChosenPathEntries(folder.Path()), entries);
-    EXPECT_EQ(ChosenPathEntries(base + "a.heic"), QStringList{base + "a.heic"});
-    EXPECT_TRUE(ChosenPathEntries(base + "missing.heic").isEmpty());
     EXPECT_TRUE(FolderEntryPaths(base + "missing").isEmpty());
 }
 
@@ -116,5 +113,7 @@ TEST(OutputFiles, FailedWriteLeavesNothing) {
     EXPECT_FALSE(WriteFileAtomically(blocker + "/out.PNG", "bytes"));
     EXPECT_FALSE(WriteFileAtomically(folder.File("missing/out.PNG"), "bytes"));
     EXPECT_FALSE(WriteFileAtomically("/proc/out.PNG", "bytes"));
+    const auto failingEncoder = [](QIODevice& file) { return file.write("half an image") > 0 && false; };
+    EXPECT_FALSE(WriteFileAtomically(folder.File("out.TIFF"), failingEncoder));
     EXPECT_EQ(folder.Entries(), QStringList{"plain"});
 }

@@ -7,7 +7,7 @@ RowOutcome ConvertPath(const QString& heicPath, const ConversionSettings& settin
     RowCallbacks callbacks;
     callbacks.done = [&](const QString& path) { outcome.outputs << path; };
     callbacks.failed = [&](const char* key) { outcome.failures << QString::fromLatin1(key); };
-    callbacks.encoded = [&] { ++outcome.encodedImages; };
+    callbacks.imageReady = [&] { ++outcome.readyImages; };
     outcome.saved = ConvertRow(MakeRowSource(heicPath), settings, callbacks);
     return outcome;
 }

@@ -14,7 +14,7 @@ struct RowOutcome {
     int saved = 0;
     QStringList outputs;   // done, in order
     QStringList failures;  // failure keys, in order
-    int encodedImages = 0;
+    int readyImages = 0;
 };
 
 RowOutcome ConvertPath(const QString& heicPath, const ConversionSettings& settings);

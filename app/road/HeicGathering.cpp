@@ -1,7 +1,6 @@
 #include "HeicGathering.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -22,13 +21,6 @@ QStringList FolderEntryPaths(const QString& folder) {
     for (const QString& entry : dir.entryList(filters, QDir::Name))
         paths << folder + QLatin1Char('/') + entry;
     return paths;
-}
-
-QStringList ChosenPathEntries(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {};
-    if (info.isDir()) return FolderEntryPaths(path);
-    return {path};
 }
 
 QString SourceFileName(const QString& path) {

@@ -12,10 +12,6 @@ bool IsHeicPath(const QString& path);
 // The paths "%@/%@" of the entries directly inside folder, sorted by name; empty when it cannot be listed.
 QStringList FolderEntryPaths(const QString& folder);
 
-// The paths that one chosen path stands for: nothing when nothing exists there, the entries of a folder (one
-// level, not filtered), or the path itself.
-QStringList ChosenPathEntries(const QString& path);
-
 // The source name up to its first "." (empty when the name begins with ".").
 QString SourceFileName(const QString& path);
 

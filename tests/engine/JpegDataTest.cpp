@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using ormilo::test::Bytes;
 using ormilo::test::EncodeTestJpeg;
 using ormilo::test::ReadBytes;
+using ormilo::test::SavedExifBlock;
 using ormilo::test::ScratchFolder;
 using ormilo::test::WriteBytes;
 
@@ -128,15 +129,6 @@ ExifDataPtr MakeExif() {
     exif_entry_unref(entry);
     exif_data_fix(exif.get());
     return exif;
-}
-
-Bytes SaveExif(ExifData* exif) {
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    Bytes bytes(block, block + size);
-    std::free(block);
-    return bytes;
 }
 
 // Writes with files limited to limit bytes, so that the write fails part way.
@@ -373,7 +365,7 @@ TEST(JpegDataTest, SetExifInsertsAfterTheStartOfImageThenReplaces) {
     JpegDataPtr reparsed = Parse(serialized);
     EXPECT_EQ(Markers(*reparsed), Markers(*data));
     ExifDataPtr reread(JpegDataGetExif(reparsed.get()));
-    EXPECT_EQ(SaveExif(reread.get()), SaveExif(second.get()));
+    EXPECT_EQ(SavedExifBlock(reread.get()), SavedExifBlock(second.get()));
 }
 
 TEST(JpegDataTest, SetExifOnAnEmptyContainerAddsOnlyAnEmptySection) {
@@ -545,7 +537,7 @@ TEST_F(JpegDataFiles, PhotoExifWrittenByJpgAddExifComesBackAsLibexifReadsIt) {
     ORMILO_REQUIRE_SAMPLES();
     ExifDataPtr exif(GetHeicExifFromFile(ormilo::test::SamplePath("ph_L_exif_xmp_iptc.heic").c_str()));
     ASSERT_NE(exif, nullptr);
-    const Bytes block = SaveExif(exif.get());
+    const Bytes block = SavedExifBlock(exif.get());
     const ExifDataPtr expected(
         exif_data_new_from_data(block.data(), static_cast<unsigned int>(block.size())));
     const ExifRoundTrip trip = WriteAndReadExif(folder_, exif.get());

@@ -1,6 +1,7 @@
 #include "JpegTestFile.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -37,6 +38,15 @@ bool Decompress(jpeg_decompress_struct& cinfo, JpegErrorRecord& error, const Byt
 Bytes ReadBytes(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+Bytes SavedExifBlock(ExifData* exif) {
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(exif, &data, &size);
+    Bytes block(data, data + size);
+    std::free(data);
+    return block;
 }
 
 std::vector<JpegSegment> SegmentsBeforeScan(const Bytes& jpeg) {

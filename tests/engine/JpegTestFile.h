@@ -9,12 +9,16 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <libexif/exif-data.h>
 
 namespace ormilo::test {
 
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadBytes(const std::filesystem::path& path);
+
+// The EXIF block that libexif serialises from the data ("Exif\0\0" and the TIFF structure).
+Bytes SavedExifBlock(ExifData* exif);
 
 // The error record layout that JpegErrorExit expects: the manager, then the recovery point.
 struct JpegErrorRecord {

@@ -18,6 +18,7 @@ namespace {
 using ormilo::test::Bytes;
 using ormilo::test::EncodeTestJpeg;
 using ormilo::test::ReadBytes;
+using ormilo::test::SavedExifBlock;
 using ormilo::test::ScratchFolder;
 using ormilo::test::WriteBytes;
 
@@ -34,15 +35,6 @@ ExifDataPtr MakeExif(size_t makerNoteSize, size_t descriptionSize = 0) {
     return exif;
 }
 
-Bytes SavedBlock(ExifData* exif) {
-    unsigned char* data = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &data, &size);
-    Bytes block(data, data + size);
-    std::free(data);
-    return block;
-}
-
 class JpgAddExifTest : public testing::Test {
   protected:
     void SetUp() override { WriteBytes(input_, jpeg_); }
@@ -55,7 +47,7 @@ class JpgAddExifTest : public testing::Test {
 
 TEST_F(JpgAddExifTest, ReplacesTheJfifSegmentWithTheExifSegment) {
     const ExifDataPtr exif = MakeExif(100);
-    const Bytes block = SavedBlock(exif.get());
+    const Bytes block = SavedExifBlock(exif.get());
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
     const Bytes out = ReadBytes(output_);
     ASSERT_EQ(out.size(), jpeg_.size() + block.size() - 14);
@@ -70,9 +62,9 @@ TEST_F(JpgAddExifTest, ReplacesTheJfifSegmentWithTheExifSegment) {
 }
 
 TEST_F(JpgAddExifTest, AThousandByteBlockGetsTheLength1002) {
-    const size_t base = SavedBlock(MakeExif(100).get()).size();
+    const size_t base = SavedExifBlock(MakeExif(100).get()).size();
     const ExifDataPtr exif = MakeExif(100 + 1000 - base);
-    ASSERT_EQ(SavedBlock(exif.get()).size(), 1000u);
+    ASSERT_EQ(SavedExifBlock(exif.get()).size(), 1000u);
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
     const Bytes out = ReadBytes(output_);
     EXPECT_EQ(out[4], 0x03);
@@ -90,16 +82,16 @@ TEST_F(JpgAddExifTest, WritesTheSameSegmentTwiceAndReplacesAnExistingOutput) {
 
 TEST_F(JpgAddExifTest, TheLongestBlockThatFitsIsWrittenWholeTheNextLosesTheMakerNote) {
     // libexif pads every value to an even length, so block lengths are even: 65532 is the longest that fits.
-    const size_t base = SavedBlock(MakeExif(100).get()).size();
+    const size_t base = SavedExifBlock(MakeExif(100).get()).size();
     const ExifDataPtr longest = MakeExif(100 + 65532 - base);
-    ASSERT_EQ(SavedBlock(longest.get()).size(), 65532u);
+    ASSERT_EQ(SavedExifBlock(longest.get()).size(), 65532u);
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), longest.get()), 1);
     EXPECT_EQ(ReadBytes(output_).size(), jpeg_.size() + 65532 - 14);
 
     const ExifDataPtr tooLong = MakeExif(100 + 65534 - base);
-    ASSERT_EQ(SavedBlock(tooLong.get()).size(), 65534u);
+    ASSERT_EQ(SavedExifBlock(tooLong.get()).size(), 65534u);
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), tooLong.get()), 1);
-    const size_t withoutMakerNote = SavedBlock(MakeExif(0).get()).size();
+    const size_t withoutMakerNote = SavedExifBlock(MakeExif(0).get()).size();
     const Bytes out = ReadBytes(output_);
     EXPECT_EQ(out[4] * 256 + out[5], static_cast<int>(withoutMakerNote + 2));
     EXPECT_EQ(out.size(), jpeg_.size() + withoutMakerNote - 14);
@@ -107,7 +99,7 @@ TEST_F(JpgAddExifTest, TheLongestBlockThatFitsIsWrittenWholeTheNextLosesTheMaker
 
 TEST_F(JpgAddExifTest, ABlockTooLongForOneSegmentLosesTheMakerNoteFirst) {
     const ExifDataPtr exif = MakeExif(70000);
-    ASSERT_GT(SavedBlock(exif.get()).size(), 65533u);
+    ASSERT_GT(SavedExifBlock(exif.get()).size(), 65533u);
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
     const Bytes out = ReadBytes(output_);
     const size_t blockSize = out[4] * 256 + out[5] - 2;

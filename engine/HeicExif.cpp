@@ -127,18 +127,15 @@ std::string FindHeicExifBlock(HevcImageFileReader& reader, const uint32_t& conte
 }
 
 HeicExifInfo ExifInfoFromBlock(const std::string& block) {
-    // One named result, so that it is returned without a move (a move leaves Valid behind).
-    HeicExifInfo info;
+    HeicExifInfo parsed;
+    bool valid = false;
     try {
-        HeicExifInfo parsed;
         const auto length =
             static_cast<uint32_t>(std::min<size_t>(block.size(), std::numeric_limits<uint32_t>::max()));
-        const int result = ParseExifBlock(parsed, reinterpret_cast<const uint8_t*>(block.data()), length);
-        info = std::move(parsed);
-        info.Valid = result == 0;
+        valid = ParseExifBlock(parsed, reinterpret_cast<const uint8_t*>(block.data()), length) == 0;
     } catch (...) {
-        info.Clear();
-        info.Valid = false;
+        parsed.Clear();
     }
-    return info;
+    // Returned as a temporary, so it is built in place: a move would leave Valid behind.
+    return HeicExifInfo(std::move(parsed), valid);
 }

@@ -113,6 +113,8 @@ class HeicExifInfo : public HeicExifFields {
     HeicExifInfo() = default;
     // Moves pass every field but Valid; the source's strings are left empty.
     HeicExifInfo(HeicExifInfo&& other) noexcept;
+    // The fields of a parsed record, marked valid or not.
+    HeicExifInfo(HeicExifInfo&& parsed, bool valid) noexcept;
     HeicExifInfo& operator=(HeicExifInfo&& other) noexcept;
     HeicExifInfo(const HeicExifInfo&) = delete;
     HeicExifInfo& operator=(const HeicExifInfo&) = delete;

@@ -1,9 +1,9 @@
 // Size and time of each output type's candidate settings on one image, beside `vips copy` to the same types.
 // Usage: ormilo-encoder-bench IMAGE [RUNS]   (IMAGE: a decoded photo, e.g. heif-convert's PNG of a HEIC file)
-#include "EncoderDefaults.h"
-#include "ImageDecoder.h"
-#include "Jpeg2000Writer.h"
-#include "QtImageWriter.h"
+#include "platform/EncoderDefaults.h"
+#include "platform/ImageDecoder.h"
+#include "platform/Jpeg2000Writer.h"
+#include "platform/QtImageWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

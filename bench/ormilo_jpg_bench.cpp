@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "heif_convert.h"
+#include "heif/heif_convert.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "AesKey.h"
-#include "CipherContext.h"
+#include "usage/AesKey.h"
+#include "usage/CipherContext.h"
 
 // Expand key (length in bytes: 16, 24 or 32) into context.key for enciphering. Returns 0, or
 // CIPHER_ERR_KEYLEN for any other length, leaving the context unchanged.

@@ -1,4 +1,4 @@
-#include "Base64.h"
+#include "usage/Base64.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "BufferCipher.h"
+#include "usage/BufferCipher.h"
 
 #include <cstring>
 #include <limits>
 
-#include "Aes.h"
-#include "CipherModes.h"
+#include "usage/Aes.h"
+#include "usage/CipherModes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "AesKey.h"
+#include "usage/AesKey.h"
 
 // Modes of operation (CipherContext::mode).
 inline constexpr int32_t CIPHER_MODE_ECB = 1;

@@ -1,8 +1,8 @@
-#include "CipherModes.h"
+#include "usage/CipherModes.h"
 
 #include <cstring>
 
-#include "Aes.h"
+#include "usage/Aes.h"
 
 namespace {
 

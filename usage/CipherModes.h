@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "CipherContext.h"
+#include "usage/CipherContext.h"
 
 // Store mode, padding kind and the 16-byte iv (zeros when iv is null), with no checks.
 void CipherInit(int32_t mode, int32_t padding, const unsigned char* iv, CipherContext& context);

@@ -1,4 +1,4 @@
-#include "LogLine.h"
+#include "usage/LogLine.h"
 
 #include <chrono>
 #include <cstdio>

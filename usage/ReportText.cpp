@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "usage/ReportText.h"
 
 #include <json/writer.h>
 

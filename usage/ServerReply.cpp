@@ -1,8 +1,8 @@
-#include "ServerReply.h"
+#include "usage/ServerReply.h"
 
 #include <limits>
 
-#include "Utf8.h"
+#include "usage/Utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UrlEscaping.h"
+#include "usage/UrlEscaping.h"
 
 namespace {
 

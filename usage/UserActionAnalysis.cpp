@@ -1,15 +1,15 @@
-#include "UserActionAnalysis.h"
+#include "usage/UserActionAnalysis.h"
 
 #include <json/value.h>
 
 #include <limits>
 
-#include "Base64.h"
-#include "BufferCipher.h"
-#include "LogLine.h"
-#include "ReportText.h"
-#include "ServerReply.h"
-#include "UrlEscaping.h"
+#include "usage/Base64.h"
+#include "usage/BufferCipher.h"
+#include "usage/LogLine.h"
+#include "usage/ReportText.h"
+#include "usage/ServerReply.h"
+#include "usage/UrlEscaping.h"
 
 namespace {
 

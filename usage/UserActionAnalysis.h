@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "CUserActionLog.h"
-#include "HttpClient.h"
+#include "usage/CUserActionLog.h"
+#include "usage/HttpClient.h"
 
 namespace Json {
 class Value;

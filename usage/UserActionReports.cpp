@@ -7,9 +7,9 @@
 #include <iterator>
 #include <memory>
 
-#include "UrlEscaping.h"
-#include "UserActionAnalysis.h"
-#include "Utf8.h"
+#include "usage/UrlEscaping.h"
+#include "usage/UserActionAnalysis.h"
+#include "usage/Utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "usage/Utf8.h"
 
 namespace {
 

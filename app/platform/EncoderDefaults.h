@@ -2,8 +2,8 @@
 // (README, "Output types"; bench/EncoderSettingsBench.cpp measures them).
 #pragma once
 
-#include "Jpeg2000Writer.h"
-#include "QtImageWriter.h"
+#include "platform/Jpeg2000Writer.h"
+#include "platform/QtImageWriter.h"
 
 inline QtWriterSettings JpegSettings(int quality) { return {"jpeg", quality}; }
 

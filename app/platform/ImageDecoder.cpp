@@ -1,6 +1,6 @@
-#include "ImageDecoder.h"
+#include "platform/ImageDecoder.h"
 
-#include "Jpeg2000Reader.h"
+#include "platform/Jpeg2000Reader.h"
 
 #include <QBuffer>
 #include <QFile>

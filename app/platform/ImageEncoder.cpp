@@ -1,8 +1,8 @@
-#include "ImageEncoder.h"
+#include "platform/ImageEncoder.h"
 
-#include "EncoderDefaults.h"
-#include "Jpeg2000Writer.h"
-#include "QtImageWriter.h"
+#include "platform/EncoderDefaults.h"
+#include "platform/Jpeg2000Writer.h"
+#include "platform/QtImageWriter.h"
 
 #include <QBuffer>
 #include <QColorSpace>

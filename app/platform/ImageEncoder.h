@@ -1,7 +1,7 @@
 // Encodes an image in memory as one of the five output types.
 #pragma once
 
-#include "ImageType.h"
+#include "platform/ImageType.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "Jp2Boxes.h"
+#include "platform/Jp2Boxes.h"
 
 #include <QtEndian>
 

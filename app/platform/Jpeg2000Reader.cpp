@@ -1,6 +1,6 @@
-#include "Jpeg2000Reader.h"
+#include "platform/Jpeg2000Reader.h"
 
-#include "OpenJpegHandles.h"
+#include "platform/OpenJpegHandles.h"
 
 #include <QColorSpace>
 

@@ -1,7 +1,7 @@
-#include "Jpeg2000Writer.h"
+#include "platform/Jpeg2000Writer.h"
 
-#include "Jp2Boxes.h"
-#include "OpenJpegHandles.h"
+#include "platform/Jp2Boxes.h"
+#include "platform/OpenJpegHandles.h"
 
 #include <QColorSpace>
 

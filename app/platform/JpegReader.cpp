@@ -1,4 +1,4 @@
-#include "JpegReader.h"
+#include "platform/JpegReader.h"
 
 #include <QColorSpace>
 

@@ -1,4 +1,4 @@
-#include "OpenJpegHandles.h"
+#include "platform/OpenJpegHandles.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "PreferredLanguages.h"
+#include "platform/PreferredLanguages.h"
 
 #include <QRegularExpression>
 #include <QStringList>

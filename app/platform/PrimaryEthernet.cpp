@@ -1,4 +1,4 @@
-#include "PrimaryEthernet.h"
+#include "platform/PrimaryEthernet.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "QtImageWriter.h"
+#include "platform/QtImageWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>

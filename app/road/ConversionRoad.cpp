@@ -1,16 +1,16 @@
-#include "ConversionRoad.h"
+#include "road/ConversionRoad.h"
 
-#include "ExifOrientation.h"
-#include "ExifPtr.h"
-#include "HeicExif.h"
-#include "HeicGathering.h"
-#include "ImageEncoder.h"
-#include "JpegReader.h"
-#include "OutputFiles.h"
-#include "OutputNaming.h"
-#include "OutputType.h"
-#include "ZLImage.h"
-#include "heif_convert.h"
+#include "road/ExifOrientation.h"
+#include "exif/ExifPtr.h"
+#include "exif/HeicExif.h"
+#include "road/HeicGathering.h"
+#include "platform/ImageEncoder.h"
+#include "platform/JpegReader.h"
+#include "road/OutputFiles.h"
+#include "road/OutputNaming.h"
+#include "road/OutputType.h"
+#include "image/ZLImage.h"
+#include "heif/heif_convert.h"
 
 #include <QFile>
 #include <QImage>

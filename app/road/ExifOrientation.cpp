@@ -1,7 +1,7 @@
-#include "ExifOrientation.h"
+#include "road/ExifOrientation.h"
 
-#include "ExifBlockOrientation.h"
-#include "HeifPtr.h"
+#include "exif/ExifBlockOrientation.h"
+#include "heif/HeifPtr.h"
 
 #include <QColorSpace>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "HeicGathering.h"
+#include "road/HeicGathering.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "OutputFiles.h"
+#include "road/OutputFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "OutputNaming.h"
+#include "road/OutputNaming.h"
 
 #include <QDateTime>
 

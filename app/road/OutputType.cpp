@@ -1,4 +1,4 @@
-#include "OutputType.h"
+#include "road/OutputType.h"
 
 ImageType OutputImageType(const QString& saveSuff) {
     if (saveSuff == QLatin1String("PNG")) return ImageType::Png;

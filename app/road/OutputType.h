@@ -1,7 +1,7 @@
 // The output types by their file extension ("SaveSuff").
 #pragma once
 
-#include "ImageType.h"
+#include "platform/ImageType.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Base64.h"
+#include "usage/Base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;

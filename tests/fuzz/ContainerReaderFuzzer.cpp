@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HevcImageFileReader.h"
+#include "container/HevcImageFileReader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "BufferCipher.h"
+#include "usage/BufferCipher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 16 || size > 1 << 20) return 0;

@@ -1,5 +1,5 @@
 // The Orientation reader of HEIF Exif blocks: the input as a whole block, and behind a zero offset field.
-#include "ExifBlockOrientation.h"
+#include "exif/ExifBlockOrientation.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ExifPtr.h"
-#include "HeicExif.h"
+#include "exif/ExifPtr.h"
+#include "exif/HeicExif.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The extraction's diagnostic lines would only slow the run down.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "IfdEntry.h"
+#include "exif/IfdEntry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "JpegData.h"
+#include "jpeg/JpegData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size > std::numeric_limits<std::uint32_t>::max()) return 0;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "ParseExifBlock.h"
+#include "exif/ParseExifBlock.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The parser's diagnostic lines would only slow the run down.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "OverlayGuard.h"
-#include "SharedReferenceRewrite.h"
+#include "heif/OverlayGuard.h"
+#include "heif/SharedReferenceRewrite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::vector<uint8_t> original(bytes, bytes + size);

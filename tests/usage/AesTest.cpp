@@ -1,4 +1,4 @@
-#include "Aes.h"
+#include "usage/Aes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BufferCipher.h"
+#include "usage/BufferCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CipherModes.h"
+#include "usage/CipherModes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "Aes.h"
+#include "usage/Aes.h"
 #include "OpenSslOracle.h"
 
 using ormilo::test::Bytes;

@@ -1,4 +1,4 @@
-#include "HttpClient.h"
+#include "usage/HttpClient.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "ServerReply.h"
-#include "UrlEscaping.h"
-#include "Utf8.h"
+#include "usage/ServerReply.h"
+#include "usage/UrlEscaping.h"
+#include "usage/Utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "usage/ReportText.h"
 
 #include <gtest/gtest.h>
 #include <json/value.h>

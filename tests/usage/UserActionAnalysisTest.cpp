@@ -1,4 +1,4 @@
-#include "UserActionAnalysis.h"
+#include "usage/UserActionAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "DriverRun.h"
 
-#include "ConversionRoad.h"
-#include "HeicGathering.h"
-#include "LocalizedText.h"
-#include "OutputType.h"
+#include "road/ConversionRoad.h"
+#include "road/HeicGathering.h"
+#include "core/LocalizedText.h"
+#include "road/OutputType.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,89 @@
+// Writes a JPEG with the EXIF data in an APP1 segment in place of the input's JFIF APP0 segment.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "exif/HeicExif.h"
+#include "exif/HeicExifAssert.h"
+#include "io/PendingFile.h"
+
+namespace {
+
+// The input keeps its start-of-image marker and 18-byte JFIF APP0 segment before this offset.
+constexpr size_t kInputBodyOffset = 20;
+// The APP1 length field has 16 bits and counts itself.
+constexpr unsigned kLargestSegmentBlock = 65533;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+struct SavedBlock {
+    std::unique_ptr<unsigned char, FreeDeleter> bytes;
+    unsigned int length = 0;
+};
+
+SavedBlock SaveBlock(ExifData* exif) {
+    unsigned char* exif_data = nullptr;
+    unsigned int length = 0;
+    exif_data_save_data(exif, &exif_data, &length);
+    HEIC_EXIF_ASSERT(exif_data != NULL);
+    return {std::unique_ptr<unsigned char, FreeDeleter>(exif_data), length};
+}
+
+// The block without the EXIF IFD's maker note, which leaves the caller's data as it was.
+SavedBlock SaveBlockWithoutMakerNote(ExifData* exif) {
+    ExifContent* ifd = exif->ifd[EXIF_IFD_EXIF];
+    ExifEntry* makerNote = exif_content_get_entry(ifd, EXIF_TAG_MAKER_NOTE);
+    if (makerNote == nullptr) return SaveBlock(exif);
+    exif_entry_ref(makerNote);
+    exif_content_remove_entry(ifd, makerNote);
+    SavedBlock block = SaveBlock(exif);
+    exif_content_add_entry(ifd, makerNote);
+    exif_entry_unref(makerNote);
+    return block;
+}
+
+// The block that fits one APP1 segment: whole, or reduced; no bytes when even the reduced one is too long.
+SavedBlock SegmentBlock(ExifData* exif) {
+    SavedBlock block = SaveBlock(exif);
+    if (block.length <= kLargestSegmentBlock) return block;
+    block = SaveBlockWithoutMakerNote(exif);
+    if (block.length <= kLargestSegmentBlock) return block;
+    return {};
+}
+
+// A JPEG that starts with its start-of-image marker and not with an EXIF segment.
+bool IsPlainJpeg(const std::vector<uint8_t>& input) {
+    return input.size() >= kInputBodyOffset && input[0] == 0xFF && input[1] == 0xD8 &&
+           std::memcmp(input.data() + 6, "Exif", 4) != 0;
+}
+
+// One item of count bytes; an empty item counts as a failed write, as fwrite reports it.
+bool WriteItem(FILE* out, const void* bytes, size_t count) { return std::fwrite(bytes, count, 1, out) == 1; }
+
+bool WriteWithBlock(FILE* out, const std::vector<uint8_t>& input, const SavedBlock& block) {
+    static const unsigned char kStart[] = {0xFF, 0xD8, 0xFF, 0xE1};
+    const unsigned segmentLength = block.length + 2;
+    return WriteItem(out, kStart, sizeof kStart) &&
+           std::fputc(static_cast<int>(segmentLength >> 8), out) != EOF &&
+           std::fputc(static_cast<int>(segmentLength & 0xFF), out) != EOF &&
+           WriteItem(out, block.bytes.get(), block.length) &&
+           WriteItem(out, input.data() + kInputBodyOffset, input.size() - kInputBodyOffset);
+}
+
+}  // namespace
+
+int JpgAddExif(const char* jpegPath, const char* outPath, ExifData* exif) {
+    const SavedBlock block = SegmentBlock(exif);
+    if (jpegPath == nullptr || outPath == nullptr) return 0;
+    const std::vector<uint8_t> input = ReadRegularFile(jpegPath);
+    if (!IsPlainJpeg(input)) return 0;
+
+    PendingFile output(outPath);
+    if (!output.Open()) return 0;
+    const bool written = block.bytes ? WriteWithBlock(output.Stream(), input, block)
+                                     : WriteItem(output.Stream(), input.data(), input.size());
+    return written && output.Commit() ? 1 : 0;
+}

@@ -1,0 +1,132 @@
+// The EXIF Orientation of HEIF Exif blocks and the turning of pixels upright, checked against exiftool and
+// ImageMagick.
+#include "exif/ExifBlockOrientation.h"
+#include "road/ExifOrientation.h"
+#include "common/RoadTestSupport.h"
+#include "common/TestPaths.h"
+
+#include <QColorSpace>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace ormilo::test;
+
+namespace {
+
+// A TIFF structure whose IFD0 holds one SHORT entry with the tag and value.
+std::vector<std::uint8_t> TiffWithShort(bool intel, std::uint16_t tag, std::uint16_t value) {
+    std::vector<std::uint8_t> bytes;
+    const auto put16 = [&](std::uint16_t v) {
+        if (intel)
+            bytes.insert(bytes.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        else
+            bytes.insert(bytes.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        put16(intel ? std::uint16_t(v) : std::uint16_t(v >> 16));
+        put16(intel ? std::uint16_t(v >> 16) : std::uint16_t(v));
+    };
+    bytes.insert(bytes.end(), intel ? std::initializer_list<std::uint8_t>{'I', 'I'}
+                                    : std::initializer_list<std::uint8_t>{'M', 'M'});
+    put16(42);
+    put32(8);
+    put16(1);
+    put16(tag);
+    put16(3);  // SHORT
+    put32(1);
+    put16(value);
+    put16(0);
+    put32(0);
+    return bytes;
+}
+
+// A HEIF Exif block: the 4-byte offset to the TIFF header, then what lies before it and the TIFF itself.
+std::vector<std::uint8_t> HeifExifBlock(std::uint32_t offset, const std::vector<std::uint8_t>& beforeTiff,
+                                        const std::vector<std::uint8_t>& tiff) {
+    std::vector<std::uint8_t> block = {std::uint8_t(offset >> 24), std::uint8_t(offset >> 16),
+                                       std::uint8_t(offset >> 8), std::uint8_t(offset)};
+    block.insert(block.end(), beforeTiff.begin(), beforeTiff.end());
+    block.insert(block.end(), tiff.begin(), tiff.end());
+    return block;
+}
+
+const std::vector<std::uint8_t> kExifHeader = {'E', 'x', 'i', 'f', 0, 0};
+
+int Orientation(const std::vector<std::uint8_t>& block) {
+    return ExifBlockOrientation(block.data(), block.size());
+}
+
+}  // namespace
+
+TEST(ExifBlockOrientation, BothByteOrdersAndOffsets) {
+    for (bool intel : {true, false}) {
+        for (std::uint16_t value = 1; value <= 8; ++value) {
+            const auto tiff = TiffWithShort(intel, 0x0112, value);
+            EXPECT_EQ(Orientation(HeifExifBlock(6, kExifHeader, tiff)), value) << intel;
+            EXPECT_EQ(Orientation(HeifExifBlock(0, {}, tiff)), value) << intel;
+            EXPECT_EQ(Orientation(HeifExifBlock(0, kExifHeader, tiff)), value) << intel;
+        }
+    }
+}
+
+TEST(ExifBlockOrientation, MissingOrMalformedGivesOne) {
+    const auto tiff = TiffWithShort(true, 0x0112, 6);
+    const auto good = HeifExifBlock(6, kExifHeader, tiff);
+    EXPECT_EQ(Orientation(TiffWithShort(true, 0x010F, 6) /* no offset field */), 1);
+    EXPECT_EQ(Orientation(HeifExifBlock(6, kExifHeader, TiffWithShort(true, 0x0110, 6))), 1);  // another tag
+    EXPECT_EQ(Orientation(HeifExifBlock(6, kExifHeader, TiffWithShort(false, 0x0112, 9))), 1);
+    EXPECT_EQ(Orientation(HeifExifBlock(6, kExifHeader, TiffWithShort(false, 0x0112, 0))), 1);
+    EXPECT_EQ(Orientation(HeifExifBlock(0xFFFFFFFFu, kExifHeader, tiff)), 1);
+    EXPECT_EQ(Orientation(HeifExifBlock(static_cast<std::uint32_t>(good.size()), kExifHeader, tiff)), 1);
+    EXPECT_EQ(Orientation({0, 0, 0}), 1);
+    EXPECT_EQ(ExifBlockOrientation(nullptr, 0), 1);
+    // Cut anywhere before the end of the entry (libexif does without the next-IFD offset after it).
+    for (std::size_t size = 0; size < good.size() - 4; ++size)
+        EXPECT_EQ(ExifBlockOrientation(good.data(), size), 1) << size;
+}
+
+TEST(ReadExifOrientations, SamplesMatchExiftool) {
+    ORMILO_REQUIRE_SAMPLES();
+    if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool not installed";
+    for (const char* name : {"vips_heic-orientation-6.heic", "vips_Example1.heic", "ph_pug.heic",
+                             "ph_L_exif_xmp_iptc.heic", "nconf_MIAF007.heic"}) {
+        const QString path = QString::fromStdString(SamplePath(name).string());
+        const ToolResult exiftool = RunTool("exiftool", {"-s3", "-n", "-Orientation", path});
+        ASSERT_EQ(exiftool.exitCode, 0) << name;
+        const int expected = exiftool.output.trimmed().isEmpty() ? 1 : exiftool.output.trimmed().toInt();
+        EXPECT_EQ(ReadExifOrientations(path), std::vector<int>{expected}) << name;
+    }
+    EXPECT_EQ(ReadExifOrientations(QString::fromStdString(SamplePath("nconf_C004.heic").string())),
+              std::vector<int>(10, 1));
+    EXPECT_TRUE(ReadExifOrientations(QString::fromStdString(SamplePath("ph_empty.heic").string())).empty());
+    EXPECT_TRUE(ReadExifOrientations("/nonexistent/photo.heic").empty());
+}
+
+TEST(OrientUpright, MatchesImageMagickAutoOrient) {
+    if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick not installed";
+    ScratchFolder folder;
+    QImage source(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgb(40 * x, 80 * y, 7 * (x + y)));
+    source.setColorSpace(QColorSpace::DisplayP3);
+    ASSERT_TRUE(source.save(folder.File("source.png")));
+    const char* names[] = {"",        "TopLeft",  "TopRight",    "BottomRight", "BottomLeft",
+                           "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QString turned = folder.File(QString("turned%1.png").arg(orientation));
+        ASSERT_EQ(RunTool("convert",
+                          {folder.File("source.png"), "-orient", names[orientation], "-auto-orient", turned})
+                      .exitCode,
+                  0);
+        const QImage ours = OrientUpright(source, orientation);
+        EXPECT_EQ(ours.colorSpace(), source.colorSpace()) << orientation;
+        EXPECT_TRUE(std::isinf(Psnr(ours, QImage(turned)))) << orientation;
+    }
+    EXPECT_EQ(OrientUpright(source, 0), source);
+    EXPECT_EQ(OrientUpright(source, 9), source);
+}

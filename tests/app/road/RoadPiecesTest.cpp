@@ -1,0 +1,119 @@
+// The small pieces of the road: which paths are HEIC files, row fields, output names, folders and writes.
+#include "road/HeicGathering.h"
+#include "road/OutputFiles.h"
+#include "road/OutputNaming.h"
+#include "road/OutputType.h"
+#include "common/RoadTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using ormilo::test::ScratchFolder;
+
+TEST(HeicGathering, NameTest) {
+    const struct {
+        const char* path;
+        bool taken;
+    } cases[] = {
+        {"IMG_0001.HEIC", true},  {"IMG_0001.heic", true},      {"IMG_0001.Heic", true},
+        {"/x/a.b.heic", true},    {"/x/.heic", true},           {"/x/._IMG_0001.HEIC", true},
+        {"IMG_0001.heif", false}, {"IMG_0001.HEIC.png", false}, {"HEIC", false},
+        {"/x.heic/photo", false}, {"/x/photo.", false},         {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsHeicPath(QString::fromUtf8(c.path)), c.taken) << c.path;
+}
+
+TEST(HeicGathering, RowFields) {
+    EXPECT_EQ(SourceFileName("/x/a.b.heic"), "a");
+    EXPECT_EQ(SourceFolder("/x/a.b.heic"), "/x");
+    EXPECT_EQ(SourceFileName("/Users/u/Pictures/IMG_0001.HEIC"), "IMG_0001");
+    EXPECT_EQ(SourceFolder("/Users/u/Pictures/IMG_0001.HEIC"), "/Users/u/Pictures");
+    EXPECT_EQ(SourceFileName("/x/.heic"), "");
+    EXPECT_EQ(SourceFolder("photo.heic"), ".");
+    EXPECT_EQ(SourceFolder("/photo.heic"), "/");
+}
+
+TEST(HeicGathering, FolderOneLevelDeep) {
+    ScratchFolder folder;
+    QDir(folder.Path()).mkpath("sub.heic/inner");
+    for (const char* name : {"b.HEIC", "a.heic", "notes.txt", "sub.heic/inner.heic"}) {
+        QFile file(folder.File(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList entries = FolderEntryPaths(folder.Path());
+    const QString base = folder.Path() + "/";
+    EXPECT_EQ(entries,
+              QStringList({base + "a.heic", base + "b.HEIC", base + "notes.txt", base + "sub.heic"}));
+    EXPECT_TRUE(FolderEntryPaths(base + "missing").isEmpty());
+}
+
+TEST(OutputNaming, Stamp) {
+    const QString stamp = getNowTimeTimestamp();
+    EXPECT_TRUE(QRegularExpression("^[0-9]{13}$").match(stamp).hasMatch()) << stamp.toStdString();
+    EXPECT_TRUE(stamp.endsWith("000"));
+}
+
+TEST(OutputNaming, Names) {
+    EXPECT_EQ(OutputFilePath("/out", "photo", 0, 1, "1700000000000", "JPG"), "/out/photo_1700000000000.JPG");
+    EXPECT_EQ(OutputFilePath("/out", "photo", 2, 3, "1700000000000", "JPG"), "/out/photo2_1700000000000.JPG");
+    EXPECT_EQ(OutputFilePath("/o", "%1", 0, 1, "S", "PNG"), "/o/%1_S.PNG");  // texts are not formats
+    EXPECT_EQ(OutputFilePath("", "", 0, 1, "S", "TIFF"), "/_S.TIFF");
+}
+
+TEST(OutputNaming, TakenNameWaitsForTheNextStamp) {
+    const QString first = FreshOutputFilePath("/out", "photo", 0, 1, "JPG", {});
+    const QString second =
+        FreshOutputFilePath("/out", "photo", 0, 1, "JPG", [&](const QString& path) { return path == first; });
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(second.startsWith("/out/photo_"));
+}
+
+TEST(OutputType, Types) {
+    EXPECT_EQ(OutputImageType("JPG"), ImageType::Jpg);
+    EXPECT_EQ(OutputImageType("PNG"), ImageType::Png);
+    EXPECT_EQ(OutputImageType("BMP"), ImageType::Bmp);
+    EXPECT_EQ(OutputImageType("JPEG"), ImageType::Jpeg2000);
+    EXPECT_EQ(OutputImageType("TIFF"), ImageType::Tiff);
+    EXPECT_EQ(OutputImageType("png"), ImageType::Jpg);
+    EXPECT_TRUE(isExifEnabled("JPG"));
+    for (const char* type : {"PNG", "BMP", "JPEG", "TIFF", "jpg"}) EXPECT_FALSE(isExifEnabled(type)) << type;
+}
+
+TEST(OutputFiles, CreateDirectory) {
+    ScratchFolder folder;
+    const QString file = folder.File("plain");
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(createDirectory(folder.Path()), folder.Path());
+    EXPECT_EQ(createDirectory(file), file);  // something exists there: returned unchanged
+    const QString nested = folder.File("a/b/c");
+    EXPECT_EQ(createDirectory(nested), nested);
+    EXPECT_TRUE(QFileInfo(nested).isDir());
+    EXPECT_EQ(createDirectory(""), std::nullopt);
+    EXPECT_EQ(createDirectory(file + "/below"), std::nullopt);
+    EXPECT_EQ(createDirectory("/proc/ormilo-cannot-exist"), std::nullopt);
+}
+
+TEST(OutputFiles, AtomicWrite) {
+    ScratchFolder folder;
+    const QString path = folder.File("out.PNG");
+    ASSERT_TRUE(WriteFileAtomically(path, "new bytes"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new bytes");
+    EXPECT_EQ(folder.Entries(), QStringList{"out.PNG"});
+}
+
+TEST(OutputFiles, FailedWriteLeavesNothing) {
+    ScratchFolder folder;
+    const QString blocker = folder.File("plain");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(WriteFileAtomically(blocker + "/out.PNG", "bytes"));
+    EXPECT_FALSE(WriteFileAtomically(folder.File("missing/out.PNG"), "bytes"));
+    EXPECT_FALSE(WriteFileAtomically("/proc/out.PNG", "bytes"));
+    const auto failingEncoder = [](QIODevice& file) { return file.write("half an image") > 0 && false; };
+    EXPECT_FALSE(WriteFileAtomically(folder.File("out.TIFF"), failingEncoder));
+    EXPECT_EQ(folder.Entries(), QStringList{"plain"});
+}

@@ -1,0 +1,166 @@
+// ormilo-convert from the outside: options and usage errors, output lines and exit status, bad input, the
+// log, folders one level deep, no overwriting of its own outputs and untouched sources.
+#include "core/LocalizedText.h"
+#include "common/RoadTestSupport.h"
+#include "common/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace ormilo::test;
+
+namespace {
+
+QString Fixture(const char* name) { return QString::fromStdString(FixturePath(name).string()); }
+
+ToolResult Driver(const QStringList& arguments) { return RunTool(ORMILO_CONVERT, arguments); }
+
+QString English(const char* key) { return StringTable::Bundle("GB").Text(key); }
+
+QStringList Lines(const QByteArray& text) { return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts); }
+
+}  // namespace
+
+TEST(Driver, UsageErrors) {
+    const QStringList bad[] = {
+        {},
+        {"--scale", "15", "a.heic"},
+        {"--scale", "0", "a.heic"},
+        {"--quality", "110", "a.heic"},
+        {"--quality=abc", "a.heic"},
+        {"--type", "GIF", "a.heic"},
+        {"--bogus", "a.heic"},
+        {"a.heic", "--output"},
+        {"--no-exif=1", "a.heic"},
+        {"--type", "PNG"},
+    };
+    for (const QStringList& arguments : bad) {
+        const ToolResult result = Driver(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.output.isEmpty());
+        for (const char* option : {"--type", "--scale", "--quality", "--no-exif", "--output", "--log"})
+            EXPECT_TRUE(result.errors.contains(option)) << option;
+    }
+    const ToolResult help = Driver({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.contains("--no-exif"));
+}
+
+TEST(Driver, BadInputIsReportedAndTheRestConverts) {
+    ScratchFolder input, output;
+    const struct {
+        const char* fixture;
+        const char* name;
+    } files[] = {
+        {"odd_451x333.heic", "good.heic"}, {"jpeg_named.heic", "jpeg.heic"},
+        {"empty.heic", "empty.HEIC"},      {"truncated.heic", "truncated.Heic"},
+        {"odd_451x333.heic", "notes.txt"}, {"odd_451x333.heic", "sub/deeper.heic"},
+    };
+    QDir(input.Path()).mkdir("sub");
+    for (const auto& f : files) ASSERT_TRUE(QFile::copy(Fixture(f.fixture), input.File(f.name)));
+    QHash<QString, QByteArray> digests;
+    for (const auto& f : files) digests[f.name] = FileDigest(input.File(f.name));
+
+    const QString missing = input.File("missing.heic");
+    const ToolResult result = Driver({"--output", output.Path(), "--type", "PNG", input.Path(), missing});
+    EXPECT_EQ(result.exitCode, 1);
+
+    const QStringList out = Lines(result.output);
+    ASSERT_EQ(out.size(), 1) << result.output.toStdString();
+    const QRegularExpression ok("^OK " + QRegularExpression::escape(input.File("good.heic")) + " -> " +
+                                QRegularExpression::escape(output.Path()) + "/good_[0-9]{10}000\\.PNG$");
+    EXPECT_TRUE(ok.match(out[0]).hasMatch()) << out[0].toStdString();
+    const QStringList expectedErrors = {
+        "FAIL " + input.File("empty.HEIC") + ": " + English("ConversionFailure"),
+        "FAIL " + input.File("jpeg.heic") + ": " + English("ConversionFailure"),
+        "SKIP " + input.File("notes.txt") + ": not a HEIC file",
+        "SKIP " + input.File("sub") + ": not a HEIC file",
+        "FAIL " + input.File("truncated.Heic") + ": " + English("ConversionFailure"),
+        "FAIL " + missing + ": " + English("PathNotFile"),
+    };
+    EXPECT_EQ(Lines(result.errors), expectedErrors) << result.errors.toStdString();
+    EXPECT_EQ(output.Entries().size(), 1);
+    for (const auto& f : files) EXPECT_EQ(FileDigest(input.File(f.name)), digests[f.name]) << f.name;
+}
+
+TEST(Driver, OutputFolderFailures) {
+    ScratchFolder scratch;
+    const QString plainFile = scratch.File("plain");
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    const struct {
+        QString output;
+        QStringList extra;
+        const char* key;
+    } cases[] = {
+        {"/proc", {}, "SaveFileFailure"},    // exists, cannot be written
+        {plainFile, {}, "SaveFileFailure"},  // a file occupies the name
+        {plainFile, {"--no-exif"}, "SaveFileFailure"},
+        {"/proc/ormilo/new", {}, "FileNotThereTitle"},  // cannot be made
+        {"", {}, "FileNotThereTitle"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = Driver(QStringList{"--output", c.output} + c.extra +
+                                         QStringList{Fixture("exif_orientation6.heic")});
+        EXPECT_EQ(result.exitCode, 1) << c.output.toStdString();
+        EXPECT_TRUE(result.output.isEmpty());
+        EXPECT_EQ(Lines(result.errors),
+                  QStringList{"FAIL " + Fixture("exif_orientation6.heic") + ": " + English(c.key)})
+            << c.output.toStdString();
+    }
+    EXPECT_EQ(scratch.Entries(), QStringList{"plain"});
+    EXPECT_EQ(QFileInfo(plainFile).size(), 0);
+}
+
+TEST(Driver, NeverOverwritesItsOwnOutputs) {
+    ScratchFolder input, output;
+    QDir(input.Path()).mkpath("a");
+    QDir(input.Path()).mkpath("b");
+    // photo0_S of the single image of photo0.heic is also the name of the first image of photo.HEIC.
+    ASSERT_TRUE(QFile::copy(Fixture("odd_451x333.heic"), input.File("a/photo.heic")));
+    ASSERT_TRUE(QFile::copy(Fixture("three_images.heic"), input.File("b/photo.HEIC")));
+    ASSERT_TRUE(QFile::copy(Fixture("exif_orientation6.heic"), input.File("a/photo0.heic")));
+    const ToolResult result =
+        Driver({"--output", output.Path(), "--type", "TIFF", input.File("a/photo.heic"),
+                input.File("b/photo.HEIC"), input.File("a/photo0.heic"), input.File("a/photo.heic")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_EQ(Lines(result.output).size(), 6);
+    EXPECT_EQ(output.Entries().size(), 6) << output.Entries().join(",").toStdString();
+}
+
+TEST(Driver, ExifIsKeptForJpgUnlessAsked) {
+    if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool not installed";
+    for (bool keep : {true, false}) {
+        ScratchFolder output;
+        QStringList arguments = {"--output", output.Path(), Fixture("exif_orientation6.heic")};
+        if (!keep) arguments.prepend("--no-exif");
+        ASSERT_EQ(Driver(arguments).exitCode, 0);
+        ASSERT_EQ(output.Entries().size(), 1);
+        const ToolResult make = RunTool("exiftool", {"-s3", "-Make", output.File(output.Entries()[0])});
+        EXPECT_EQ(make.output.trimmed(), keep ? "OrmiloCam" : "") << keep;
+    }
+}
+
+TEST(Driver, EngineDiagnosticsGoToTheLogOnly) {
+    ScratchFolder scratch;
+    const QString log = scratch.File("convert.log");
+    const ToolResult logged = Driver({"--log", log, "--output", scratch.Path(), "--scale", "50",
+                                      Fixture("jpeg_named.heic"), Fixture("odd_451x333.heic")});
+    EXPECT_EQ(logged.exitCode, 1);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Input file is not an HEIF/AVIF file")) << text.toStdString();
+    EXPECT_TRUE(text.contains("File contains 1 image")) << text.toStdString();
+    for (const QByteArray& stream : {logged.output, logged.errors}) {
+        EXPECT_FALSE(stream.contains("HEIF")) << stream.toStdString();
+        EXPECT_FALSE(stream.contains("File contains"));
+    }
+    const ToolResult dropped = Driver({"--output", scratch.Path(), Fixture("odd_451x333.heic")});
+    EXPECT_EQ(dropped.exitCode, 0);
+    EXPECT_TRUE(dropped.errors.isEmpty()) << dropped.errors.toStdString();
+    EXPECT_EQ(Lines(dropped.output).size(), 1);
+    EXPECT_EQ(Driver({"--log", scratch.Path() + "/missing/x.log", Fixture("odd_451x333.heic")}).exitCode, 2);
+}

@@ -2,15 +2,15 @@
 # Starts the real program under Xvfb, once in English and once in Chinese, each with a fresh home, and takes
 # a screenshot of the screen once the window is drawn. The window counts as drawn when the screenshot is
 # neither blank nor black: it holds many colours (text, controls). The screenshots stay in the output
-# folder for a person to look at.
+# folder for a person to look at. The program's log file must hold the language line of the launch.
 set -euo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
 
-# One run: language number, screenshot name.
+# One run: language number, its locale code, screenshot name.
 shoot() {
-  local language=$1 shot=$out/$2.png home
+  local language=$1 code=$2 shot=$out/$3.png home log
   home=$(mktemp -d)
   mkdir -p "$home/.config/Ormilo"
   printf '[General]\nLanguage_Key=%s\n' "$language" > "$home/.config/Ormilo/Ormilo.conf"
@@ -26,10 +26,12 @@ shoot() {
       done
       kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null || true
       rm -f "$2.tmp.png"' shoot "$program" "$shot"
+  log=$(cat "$home/.local/share/Ormilo/Ormilo.log" 2> /dev/null || true)
   rm -rf "$home"
   [ -f "$shot" ] || { echo "screenshot test: no drawn window in language $language" >&2; exit 1; }
+  grep -q "【日志】\[语言\]$code" <<< "$log" || { echo "screenshot test: no language line in the log" >&2; exit 1; }
   echo "$shot: $(convert "$shot" -format '%wx%h, %k colours' info:)"
 }
 
-shoot 0 english
-shoot 1 chinese
+shoot 0 en_GB english
+shoot 1 zh_CN chinese

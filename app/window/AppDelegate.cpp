@@ -34,6 +34,13 @@ std::optional<UserActionAnalysis::Bytes16> Bytes16(const Configuration& configur
     return result;
 }
 
+// Asks every open window to close. Unlike QApplication::closeAllWindows it goes on past a window that
+// refuses for now (the main window while a conversion stops), so the others close at once.
+void CloseEveryWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->close();
+}
+
 void Call(const std::function<void()>& hook) {
     if (hook) hook();
 }
@@ -73,7 +80,7 @@ AppDelegate::AppDelegate(NSMianWindow& window, Services services, WindowHooks ho
     connect(MenuGB, &QAction::triggered, this, &AppDelegate::MenuEvent_GB);
     connect(MenuCN, &QAction::triggered, this, &AppDelegate::MenuEvent_CN);
     // Quitting closes the windows, so the main window's run-aware close decides when the program ends.
-    connect(OutApp, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(OutApp, &QAction::triggered, this, &CloseEveryWindow);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::StopLaunchReports);
 }
 

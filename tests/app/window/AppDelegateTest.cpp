@@ -344,6 +344,22 @@ class AppDelegateTest : public QObject {
         QCOMPARE(update, QList<QObject*>{&launch.delegate});
     }
 
+    void quitClosesTheOtherWindowsWhileTheMainWindowWaitsForItsRun() {
+        bool mayClose = false;
+        WindowHooks hooks;
+        hooks.requestClose = [&] { return mayClose; };
+        User user;
+        Launch launch(user, hooks);
+        QWidget about;
+        about.show();
+        launch.window.show();
+        launch.delegate.OutApp->trigger();
+        QVERIFY(!about.isVisible());
+        QVERIFY(launch.window.isVisible());
+        mayClose = true;
+        QTRY_VERIFY(!launch.window.isVisible());
+    }
+
     void menuBarHoldsTheItemsInOrder() {
         User user;
         Launch launch(user);

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "LoopbackServer.h"
+#include "common/LoopbackServer.h"
 
 using namespace std::chrono_literals;
 using ormilo::test::LoopbackServer;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "LoopbackServer.h"
+#include "common/LoopbackServer.h"
 #include "OpenSslOracle.h"
 
 using namespace std::chrono_literals;

@@ -5,6 +5,7 @@
 
 #include "core/LocalizedText.h"
 #include "ui_NSWindowControllerCheckUpdateApp.h"
+#include "widgets/ButtonTextColor.h"
 #include "window/SecondaryWindowStyle.h"
 #include "window/WebAddress.h"
 
@@ -16,12 +17,6 @@ constexpr int kPollInterval = 1000;  // milliseconds
 void PostToMainThread(std::function<void()> job) {
     if (QCoreApplication* application = QCoreApplication::instance())
         QMetaObject::invokeMethod(application, std::move(job), Qt::QueuedConnection);
-}
-
-void SetTitleColour(QPushButton& button, const QColor& colour) {
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, colour);
-    button.setPalette(palette);
 }
 
 }  // namespace
@@ -73,8 +68,8 @@ void NSWindowControllerCheckUpdateApp::CheckUpdate() {
     window_->setWindowTitle(LocalizedText("CheckUpdateApp"));
     ui_->UpdateAppButton->setText(LocalizedText("UpdateApp"));
     ui_->CloesButton->setText(LocalizedText("Cloes"));
-    SetTitleColour(*ui_->UpdateAppButton, Qt::white);
-    SetTitleColour(*ui_->CloesButton, Qt::white);
+    setTextColor(ui_->UpdateAppButton, Qt::white);
+    setTextColor(ui_->CloesButton, Qt::white);
 
     isLoadUrl_ = true;
     ui_->LoadingShow->show();

@@ -4,17 +4,15 @@
 
 #include "core/LocalizedText.h"
 #include "ui_NSWindowsAbout.h"
+#include "widgets/BottomLeftFrame.h"
+#include "widgets/ButtonTextColor.h"
+#include "widgets/ColorHex.h"
 #include "window/AboutLayout.h"
 #include "window/BundleInfo.h"
 #include "window/SecondaryWindowStyle.h"
 #include "window/TextMeasure.h"
 
 namespace {
-
-QRect TopLeftFrame(const QRectF& frame, const QSizeF& parent) {
-    return QRectF(frame.x(), parent.height() - frame.y() - frame.height(), frame.width(), frame.height())
-        .toRect();
-}
 
 float PointSize(const QWidget& view) { return static_cast<float>(view.font().pointSizeF()); }
 
@@ -67,20 +65,21 @@ void NSWindowsAbout::LayOut() {
         AboutLayout(window_->size(), ui_->AppLogo->size(),
                     widthForStringFontSize(ui_->AppName->text(), PointSize(*ui_->AppName)),
                     widthForStringFontSize(ui_->Website->text(), PointSize(*ui_->Website)));
-    const QSizeF whole = window_->size();
-    const QSizeF band = frames.LogoView.size();
-    ui_->LogoView->setGeometry(TopLeftFrame(frames.LogoView, whole));
-    ui_->AppName->setGeometry(TopLeftFrame(frames.AppName, band));
-    ui_->AppLogo->setGeometry(TopLeftFrame(frames.AppLogo, band));
-    ui_->Copyright->setGeometry(TopLeftFrame(frames.Copyright, whole));
-    ui_->WebsiteTitle->setGeometry(TopLeftFrame(frames.WebsiteTitle, whole));
-    ui_->Website->setGeometry(TopLeftFrame(frames.Website, whole));
-    ui_->VersionTitle->setGeometry(TopLeftFrame(frames.VersionTitle, whole));
-    ui_->Version->setGeometry(TopLeftFrame(frames.Version, whole));
+    const qreal whole = window_->height();
+    const qreal band = frames.LogoView.height();
+    const auto place = [](QWidget& view, const QRectF& frame, qreal parentHeight) {
+        view.setGeometry(BottomLeftFrame(frame, parentHeight).toRect());
+    };
+    place(*ui_->LogoView, frames.LogoView, whole);
+    place(*ui_->AppName, frames.AppName, band);
+    place(*ui_->AppLogo, frames.AppLogo, band);
+    place(*ui_->Copyright, frames.Copyright, whole);
+    place(*ui_->WebsiteTitle, frames.WebsiteTitle, whole);
+    place(*ui_->Website, frames.Website, whole);
+    place(*ui_->VersionTitle, frames.VersionTitle, whole);
+    place(*ui_->Version, frames.Version, whole);
     QPalette name = ui_->AppName->palette();
     name.setColor(QPalette::WindowText, Qt::white);
     ui_->AppName->setPalette(name);
-    QPalette link = ui_->Website->palette();
-    link.setColor(QPalette::ButtonText, QColor("#74bbf7"));
-    ui_->Website->setPalette(link);
+    setTextColor(ui_->Website, ColorHex("74bbf7"));
 }

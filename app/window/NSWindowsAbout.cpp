@@ -1,5 +1,7 @@
 #include "window/NSWindowsAbout.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 
 #include "core/LocalizedText.h"
@@ -42,6 +44,8 @@ void NSWindowsAbout::windowDidLoad() {
     ui_ = std::make_unique<Ui::NSWindowsAbout>();
     ui_->setupUi(window_.get());
     StyleSecondaryWindow(*window_);
+    // The logo is the application icon that the program sets at start-up.
+    ui_->AppLogo->setPixmap(QGuiApplication::windowIcon().pixmap(ui_->AppLogo->size()));
     connect(ui_->Website, &QPushButton::clicked, this, [this] { WebsiteBtEvent(ui_->Website); });
     RefreshUI();
 }

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "common/LoopbackServer.h"
-#include "OpenSslOracle.h"
+#include "common/OpenSslOracle.h"
 
 using namespace std::chrono_literals;
 using ormilo::test::LoopbackServer;

@@ -189,10 +189,12 @@ class UpdateWindowTest : public QObject {
     }
 
     void noReplyBeforeTheTimeOut() {
-        ormilo::test::UnansweredPort port;
-        QVERIFY(port.Port() > 0);
+        ormilo::test::SilentListener server;
+        QVERIFY(server.Running());
         NSWindowControllerCheckUpdateApp::Sources sources;
-        sources.checkAddress = [&] { return QString("http://127.0.0.1:%1/v.json").arg(port.Port()); };
+        sources.checkAddress = [&] {
+            return QString::fromStdString("http://" + server.HostAndPort() + "/v.json");
+        };
         sources.send = [](HttpRequest request, HttpClient::Completion completion) {
             HttpClient(std::chrono::seconds(2), std::chrono::seconds(2)).SendAsync(request, completion);
         };

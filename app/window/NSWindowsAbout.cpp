@@ -53,9 +53,13 @@ void NSWindowsAbout::windowDidLoad() {
 void NSWindowsAbout::RefreshUI() {
     if (!window_) return;
     ui_->AppName->setText(BundleName());
+    QPalette name = ui_->AppName->palette();
+    name.setColor(QPalette::WindowText, Qt::white);
+    ui_->AppName->setPalette(name);
     ui_->Copyright->setText(LocalizedText("Copyright"));
     ui_->WebsiteTitle->setText(LocalizedText("Website"));
     ui_->Website->setText(LocalizedText("WebsiteURL"));
+    setTextColor(ui_->Website, ColorHex("74bbf7"));
     window_->setWindowTitle(LocalizedText("About"));
     ui_->VersionTitle->setText(LocalizedText("AppVersion"));
     ui_->Version->setText(BundleShortVersion());
@@ -82,8 +86,4 @@ void NSWindowsAbout::LayOut() {
     place(*ui_->Website, frames.Website, whole);
     place(*ui_->VersionTitle, frames.VersionTitle, whole);
     place(*ui_->Version, frames.Version, whole);
-    QPalette name = ui_->AppName->palette();
-    name.setColor(QPalette::WindowText, Qt::white);
-    ui_->AppName->setPalette(name);
-    setTextColor(ui_->Website, ColorHex("74bbf7"));
 }

@@ -107,6 +107,11 @@ class AboutWindowTest : public QObject {
         QVERIFY(broken > 330 && broken <= 360);
     }
 
+    void oneControllerPerProcess() {
+        QCOMPARE(NSWindowsAbout::shareInstance(), NSWindowsAbout::shareInstance());
+        QVERIFY(!NSWindowsAbout::shareInstance()->window());
+    }
+
     void nothingBeforeTheFirstShow() {
         NSWindowsAbout controller(RecordingSources());
         controller.RefreshUI();

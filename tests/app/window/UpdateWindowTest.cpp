@@ -94,6 +94,13 @@ class UpdateWindowTest : public QObject {
         NSUserInfo::shareInstance().setLanguage(0);
     }
 
+    void oneControllerPerProcess() {
+        NSWindowControllerCheckUpdateApp* controller = NSWindowControllerCheckUpdateApp::shareInstance();
+        QCOMPARE(NSWindowControllerCheckUpdateApp::shareInstance(), controller);
+        controller->RefreshUI();  // as a language switch does before the window was ever shown
+        QVERIFY(!controller->window());
+    }
+
     void nothingBeforeTheFirstShow() {
         HeldRequests held;
         NSWindowControllerCheckUpdateApp controller(HeldSources(held));

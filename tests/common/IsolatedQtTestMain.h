@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#define ORMILO_ISOLATED_QTEST_MAIN(TestObject)                         \
-    int main(int argc, char** argv) {                                  \
-        QTemporaryDir settingsHome;                                    \
-        qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());      \
-        QApplication application(argc, argv);                          \
-        TestObject test;                                               \
-        return QTest::qExec(&test, argc, argv);                        \
+#define ORMILO_ISOLATED_QTEST_MAIN(TestObject)                    \
+    int main(int argc, char** argv) {                             \
+        QTemporaryDir settingsHome;                               \
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8()); \
+        QApplication application(argc, argv);                     \
+        TestObject test;                                          \
+        return QTest::qExec(&test, argc, argv);                   \
     }

@@ -1,6 +1,6 @@
 #include "window/NSWindowControllerCheckUpdateApp.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QPushButton>
 
 #include "core/LocalizedText.h"
@@ -13,10 +13,16 @@ namespace {
 
 constexpr int kPollInterval = 1000;  // milliseconds
 
-// Runs job on the main thread; dropped when the application object is already gone (a reply at exit).
+// The main-thread object that replies are posted to. It is never destroyed, so that a reply arriving while
+// the program quits (after QApplication is gone) still posts to a live object, and the job simply never runs.
+// Made by the first controller, on the main thread.
+QObject& MainThreadReceiver() {
+    static QObject* const receiver = new QObject;
+    return *receiver;
+}
+
 void PostToMainThread(std::function<void()> job) {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, std::move(job), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&MainThreadReceiver(), std::move(job), Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -33,6 +39,7 @@ NSWindowControllerCheckUpdateApp::NSWindowControllerCheckUpdateApp()
 
 NSWindowControllerCheckUpdateApp::NSWindowControllerCheckUpdateApp(Sources sources)
     : sources_(std::move(sources)) {
+    MainThreadReceiver();
     NSTimerLoad.setInterval(kPollInterval);
     connect(&NSTimerLoad, &QTimer::timeout, this, &NSWindowControllerCheckUpdateApp::TimerLoad);
 }

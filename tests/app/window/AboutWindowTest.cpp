@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QPainter>
+#include <QIcon>
 #include <QPushButton>
 #include <QtTest>
 
@@ -34,18 +34,6 @@ QRect ContentBox(QWidget& view) {
     return QRectF(view.x(), view.y(), width, view.height()).toAlignedRect();
 }
 
-// An application icon drawn here, so that the logo has something to show.
-QIcon TestIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor("#f5a623"));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(4, 4, 56, 56);
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 class AboutWindowTest : public QObject {
@@ -59,7 +47,8 @@ class AboutWindowTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { QGuiApplication::setWindowIcon(TestIcon()); }
+    // The program's own icon, as the program sets it at start-up; the logo shows it.
+    void initTestCase() { QGuiApplication::setWindowIcon(QIcon(":/images/ormilo")); }
 
     void init() {
         opened_.clear();
@@ -141,6 +130,7 @@ class AboutWindowTest : public QObject {
         QCOMPARE(static_cast<QPushButton&>(View(window, "Website")).text(), texts.Text("WebsiteURL"));
         QCOMPARE(static_cast<QLabel&>(View(window, "Version")).text(), QString(ORMILO_BUNDLE_VERSION));
         QCOMPARE(static_cast<QLabel&>(View(window, "AppName")).text(), QString("Ormilo"));
+        QVERIFY(!static_cast<QLabel&>(View(window, "AppLogo")).pixmap().isNull());
 
         const auto inside = [](const QWidget& view) {
             return view.parentWidget()->rect().contains(view.geometry());

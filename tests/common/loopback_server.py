@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A recording HTTP server on 127.0.0.1 for the usage tests.
+"""A recording HTTP server on 127.0.0.1 for the tests that talk HTTP.
 
 Prints its port on the first line of standard output, then one JSON line per request it receives (method,
 path, headers in order, body as hex) before it answers. Replies are given as --reply STATUS:HEXBODY, used in

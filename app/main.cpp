@@ -5,22 +5,32 @@
 #include <QStyleFactory>
 
 #include "window/AppDelegate.h"
+#include "window/BundleInfo.h"
 #include "window/NSMianWindow.h"
+#include "window/NSWindowControllerCheckUpdateApp.h"
+#include "window/NSWindowsAbout.h"
 #include "window/WindowHooks.h"
 
 namespace {
 
 // The windows built beside the shell, wired in here: the main window's content and its run-aware close,
 // the About and update windows and the refresh of all three after a language change.
-WindowHooks ConnectedWindows() { return {}; }
+WindowHooks ConnectedWindows() {
+    WindowHooks hooks;
+    hooks.showAbout = [](QObject* sender) { NSWindowsAbout::shareInstance()->Show(sender); };
+    hooks.showUpdateCheck = [](QObject* sender) { NSWindowControllerCheckUpdateApp::shareInstance()->Show(sender); };
+    hooks.refreshAboutWindow = [] { NSWindowsAbout::shareInstance()->RefreshUI(); };
+    hooks.refreshUpdateWindow = [] { NSWindowControllerCheckUpdateApp::shareInstance()->RefreshUI(); };
+    return hooks;
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Ormilo"));
-    QApplication::setApplicationName(QStringLiteral("Ormilo"));
-    QApplication::setApplicationVersion(QStringLiteral(ORMILO_VERSION));
+    QApplication::setOrganizationName(BundleName());
+    QApplication::setApplicationName(BundleName());
+    QApplication::setApplicationVersion(BundleShortVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("ormilo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/ormilo")));
     // Fusion honours the palette colours of the custom buttons on every desktop theme.

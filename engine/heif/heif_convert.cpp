@@ -4,13 +4,13 @@
 #include <fstream>
 #include <memory>
 
+#include "heif/DerivedImageGuard.h"
 #include "heif/FullRangeBt601.h"
 #include "heif/HandleOrientation.h"
 #include "heif/HeifPtr.h"
 #include "heif/HeifRead.h"
 #include "jpeg/JpegEncoder.h"
 #include "heif/LibheifVersion.h"
-#include "heif/OverlayGuard.h"
 
 namespace {
 
@@ -98,19 +98,17 @@ void MatchJfifColours(heif_image* image) {
 struct FileConversion {
     heif_context* context;
     Encoder& encoder;
-    const OverlayGuard& overlays;
+    const DerivedImageGuard& guard;
     const std::string& depthName;
     std::vector<int>& orientations;
 };
 
-// Decodes the image unless it is an overlay that the library cannot decode safely.
+// Decodes the image unless it is a derived image that the library cannot decode safely.
 heif_error DecodeImage(const FileConversion& file, heif_item_id id, const heif_image_handle* handle,
                        bool hasAlpha, int bitDepth, const heif_decoding_options* options,
                        heif_image** image) {
-    if (file.overlays.Refuses(id))
-        return {heif_error_Unsupported_feature, heif_suberror_Unspecified,
-                "Overlay image places an image at a negative offset, which this libheif release cannot "
-                "decode safely"};
+    if (const char* refusal = file.guard.Refusal(id))
+        return {heif_error_Unsupported_feature, heif_suberror_Unspecified, refusal};
     return heif_decode_image(handle, image, file.encoder.DecodeColorspace(hasAlpha),
                              file.encoder.DecodeChroma(hasAlpha, bitDepth), options);
 }
@@ -195,8 +193,8 @@ bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::s
     const int listed = heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
     const std::string output(outputPath);
     const std::string depthName = DepthImagePath(output);
-    const OverlayGuard overlays(inputPath);
-    const FileConversion file{context.get(), *encoder, overlays, depthName, orientations};
+    const DerivedImageGuard guard(inputPath);
+    const FileConversion file{context.get(), *encoder, guard, depthName, orientations};
     for (int i = 0; i < listed; ++i) {
         const std::string name = ImageName(output, listed, i);
         writtenPaths.push_back(name);

@@ -55,6 +55,7 @@ void ParseItemReferences(ByteRange content, ImageRelations& relations) {
         std::vector<uint32_t> to;
         for (uint16_t i = 0; i < count; ++i) to.push_back(ReadItemId(reference.content, wide));
         if (reference.type == "dimg") relations.derivedFrom.emplace(from, std::move(to));
+        if (reference.type == "auxl") relations.auxiliaryTo.emplace(from, std::move(to));
     }
 }
 

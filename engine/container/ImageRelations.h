@@ -1,6 +1,6 @@
 // The item references ('iref') and item properties ('iprp') of a meta box, as far as the checks of derived
-// images need them: which images a derived image is made from ('dimg') and the spatial extents ('ispe') of
-// each image.
+// images need them: which images a derived image is made from ('dimg'), which images an auxiliary image
+// (alpha, depth) belongs to ('auxl') and the spatial extents ('ispe') of each image.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,12 @@ struct ImageExtents {
 
 struct ImageRelations {
     std::map<uint32_t, std::vector<uint32_t>> derivedFrom;  // item ID -> its 'dimg' inputs, in order
+    std::map<uint32_t, std::vector<uint32_t>> auxiliaryTo;  // auxiliary item ID -> the images it belongs to
     std::map<uint32_t, ImageExtents> extents;               // item ID -> its first 'ispe' property
 };
 
-// Adds the 'dimg' references of an 'iref' box's content; throws ContainerError when it is malformed.
+// Adds the 'dimg' and 'auxl' references of an 'iref' box's content; throws ContainerError when it is
+// malformed.
 void ParseItemReferences(ByteRange content, ImageRelations& relations);
 
 // Adds the 'ispe' extents of an 'iprp' box's content; throws ContainerError when it is malformed.

@@ -67,6 +67,23 @@ const char* RefusalOf(const HevcImageFileReader& reader, const MetaBoxContext& c
     return GridLeavesCanvasUncovered(description, tile->second) ? kUncoveredGrid : nullptr;
 }
 
+// Adds the images whose decoding would decode a refused one: those derived from it and those it is the
+// alpha or depth image of.
+void RefuseDependents(const ImageRelations& relations, std::map<uint32_t, const char*>& refused) {
+    for (bool added = true; added;) {
+        added = false;
+        const auto refuse = [&](uint32_t id, const char* reason) {
+            added |= refused.emplace(id, reason).second;
+        };
+        for (const auto& [id, inputs] : relations.derivedFrom)
+            for (uint32_t input : inputs)
+                if (refused.contains(input)) refuse(id, refused.at(input));
+        for (const auto& [auxiliary, images] : relations.auxiliaryTo)
+            if (refused.contains(auxiliary))
+                for (uint32_t image : images) refuse(image, refused.at(auxiliary));
+    }
+}
+
 }  // namespace
 
 std::map<uint32_t, const char*> DerivedImageRefusals(std::istream& container, bool checkOverlays) {
@@ -79,6 +96,7 @@ std::map<uint32_t, const char*> DerivedImageRefusals(std::istream& container, bo
     for (const auto& [id, type] : context->second.itemTypes)
         if (const char* reason = RefusalOf(reader, context->second, id, type, checkOverlays))
             refused.emplace(id, reason);
+    RefuseDependents(context->second.relations, refused);
     return refused;
 }
 

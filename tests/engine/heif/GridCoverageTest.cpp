@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
@@ -48,6 +49,37 @@ TEST(GridCoverage, GuardRefusesOnlyUncoveredGrids) {
         }
         for (uint32_t id = 1; id <= grid; ++id) EXPECT_EQ(guard.Refuses(id), refused && id == grid) << name;
     }
+}
+
+// An overlay made from an uncovered grid, and an image whose alpha image is one, would decode it too.
+TEST(GridCoverage, ImagesThatWouldDecodeAnUncoveredGridAreRefused) {
+    using namespace ormilo::fixtures;
+    const std::vector<CodedImage> images = ReadCodedImages(FixturePath("three_images.heic"));
+    const auto grid = [](uint16_t id) {
+        return MuxItem{
+            id,  "grid", true, {{ImageSpatialExtents(2048, 2048), false}}, GridDescription(1, 1, 2048, 2048),
+            true};
+    };
+    MuxFile file;
+    file.primary = 3;
+    file.items = {ImageItem(1, images[0], true),
+                  grid(2),
+                  {3,
+                   "iovl",
+                   false,
+                   {{ImageSpatialExtents(64, 64), false}},
+                   OverlayDescription(64, 64, {{0, 0}}),
+                   true},
+                  ImageItem(4, images[0], false),
+                  grid(5)};
+    file.items[4].properties.push_back({AuxiliaryType("urn:mpeg:hevc:2015:auxid:1"), true});
+    file.references = {{"dimg", 2, {1}}, {"dimg", 3, {2}}, {"dimg", 5, {1}}, {"auxl", 5, {4}}};
+    const Bytes bytes = WriteHeif(file);
+    std::istringstream container(std::string(bytes.begin(), bytes.end()));
+    const std::map<uint32_t, const char*> refused = DerivedImageRefusals(container, false);
+    std::vector<uint32_t> ids;
+    for (const auto& [id, reason] : refused) ids.push_back(id);
+    EXPECT_THAT(ids, testing::ElementsAre(2, 3, 4, 5));
 }
 
 TEST(GridCoverage, UncoveredGridIsADecodingFailureOfThatImage) {

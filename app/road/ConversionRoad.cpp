@@ -9,6 +9,8 @@
 #include "road/OutputFiles.h"
 #include "road/OutputNaming.h"
 #include "road/OutputType.h"
+#include "road/RowIntermediates.h"
+#include "road/SourceFile.h"
 #include "image/ZLImage.h"
 #include "heif/heif_convert.h"
 
@@ -38,15 +40,15 @@ class RowConversion {
             return 0;
         }
         carriesExif_ = type_ == ImageType::Jpg && exif_ != nullptr;
-        const QString intermediate =
-            settings_.CachePath + QLatin1Char('/') + QLatin1String(kIntermediateName);
-        std::vector<std::string> writtenPaths;
-        if (!OrmiloJpg(EncodedName(row_.HeicPath).constData(), EncodedName(intermediate).constData(),
-                       writtenPaths, settings_.nQuality, false)) {
+        RowIntermediates intermediates(settings_.CachePath + QLatin1Char('/') +
+                                       QLatin1String(kIntermediateName));
+        std::vector<std::string>& writtenPaths = intermediates.Listed();
+        if (!OrmiloJpg(EncodedName(row_.HeicPath).constData(),
+                       EncodedName(intermediates.BasePath()).constData(), writtenPaths, settings_.nQuality,
+                       false, orientations_)) {
             Fail(kConversionFailure);
             return 0;
         }
-        if (!carriesExif_) orientations_ = ReadExifOrientations(row_.HeicPath);
         const int count = static_cast<int>(writtenPaths.size());
         for (int index = 0; index < count; ++index)
             ConvertFile(QFile::decodeName(writtenPaths[index].c_str()), index, count);
@@ -58,8 +60,8 @@ class RowConversion {
   private:
     // Opens the source; its bytes are read only for its EXIF data.
     bool ReadSource() {
-        QFile source(row_.HeicPath);
-        if (!source.open(QIODevice::ReadOnly)) return false;
+        QFile source;
+        if (!OpenRegularFile(row_.HeicPath, source)) return false;
         if (!settings_.bExif) return true;
         const QByteArray bytes = source.readAll();
         if (source.error() != QFileDevice::NoError) return false;

@@ -1,6 +1,10 @@
 #include "road/HeicGathering.h"
 
-#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+
+#include <memory>
 
 namespace {
 
@@ -14,14 +18,24 @@ bool IsHeicPath(const QString& path) {
     return lastDot >= 0 && name.mid(lastDot + 1).toUpper() == QLatin1String("HEIC");
 }
 
-QStringList FolderEntryPaths(const QString& folder) {
-    const QDir dir(folder);
-    QStringList paths;
-    const auto filters = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QString& entry : dir.entryList(filters, QDir::Name))
-        paths << folder + QLatin1Char('/') + entry;
-    return paths;
+FolderEntries ListFolder(const QString& folder) {
+    FolderEntries entries;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()),
+                                                  ::closedir);
+    if (!dir) return entries;
+    const QString prefix = folder + QLatin1Char('/');
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        const QString decoded = QFile::decodeName(name);
+        (QFile::encodeName(decoded) == name ? entries.paths : entries.undecodable) << prefix + decoded;
+    }
+    entries.paths.sort();
+    entries.undecodable.sort();
+    return entries;
 }
+
+QStringList FolderEntryPaths(const QString& folder) { return ListFolder(folder).paths; }
 
 QString SourceFileName(const QString& path) {
     const QString name = FileNameOf(path);

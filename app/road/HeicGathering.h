@@ -9,7 +9,19 @@
 // ".". The file name is the text after the last "/" of the path (the whole path when it holds none).
 bool IsHeicPath(const QString& path);
 
-// The paths "%@/%@" of the entries directly inside folder, sorted by name; empty when it cannot be listed.
+// The entries directly inside a folder ("." and ".." left out).
+struct FolderEntries {
+    // The paths "%@/%@", sorted by name.
+    QStringList paths;
+    // The paths of entries whose names are not valid in the file-name encoding (UTF-8): no QString names
+    // them, so they cannot be opened through one. Shown with replacement characters, sorted.
+    QStringList undecodable;
+};
+
+// The entries of folder; both lists empty when it cannot be listed.
+FolderEntries ListFolder(const QString& folder);
+
+// ListFolder(folder).paths.
 QStringList FolderEntryPaths(const QString& folder);
 
 // The source name up to its first "." (empty when the name begins with ".").

@@ -116,12 +116,24 @@ void ParseItemLocations(ByteRange content, MetaBoxContext& context) {
     }
 }
 
+// The references and properties serve only the checks of derived images: a malformed one leaves them
+// unknown rather than refusing the items that the EXIF extraction needs (libheif refuses such a file itself).
+void ParseRelations(const IsoBox& box, MetaBoxContext& context) {
+    try {
+        if (box.type == "iref") ParseItemReferences(box.content, context.relations);
+        if (box.type == "iprp") ParseItemProperties(box.content, context.relations);
+    } catch (const ContainerError&) {
+        context.relations = {};
+    }
+}
+
 MetaBoxContext ParseMetaBox(ByteRange content) {
     RequireVersionAtMost(ReadFullBoxHeader(content), 0, "meta");
     MetaBoxContext context;
     std::set<std::string> seen;
     while (!content.Empty()) {
         const IsoBox child = ReadIsoBox(content);
+        ParseRelations(child, context);
         const bool known = child.type == "hdlr" || child.type == "pitm" || child.type == "iinf" ||
                            child.type == "iloc" || child.type == "idat";
         if (!known) continue;

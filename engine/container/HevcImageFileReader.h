@@ -1,6 +1,7 @@
 // A reader of the HEIF container (ISO/IEC 23008-12 over ISO/IEC 14496-12) that gives what the EXIF
 // extraction needs: the items of the file-level meta box with their types, and the bytes of one item.
-// It parses ftyp and the root meta box (hdlr, pitm, iinf/infe, iloc, idat); every other box is skipped.
+// It parses ftyp and the root meta box (hdlr, pitm, iinf/infe, iloc, idat, and of iref and iprp what the
+// checks of derived images need); every other box is skipped.
 // Every size, count and offset is checked before use; a malformed container or item throws ContainerError.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "container/ContainerError.h"
+#include "container/ImageRelations.h"
 
 // Where the bytes of an item lie: in the file (construction method 0) or in the meta box's idat
 // (construction method 1), as a list of extents relative to the base offset.
@@ -40,6 +42,7 @@ struct MetaBoxContext {
     std::map<uint32_t, std::string> itemTypes;  // item ID -> four-character item type ("" for infe v0/v1)
     std::map<uint32_t, ItemLocation> itemLocations;
     std::optional<FileSpan> idat;
+    ImageRelations relations;  // from iref and iprp; cleared when one of them is malformed
 };
 
 struct FileProperties {

@@ -12,6 +12,7 @@
 #include "exif/ExifPtr.h"
 #include "container/HevcImageFileReader.h"
 #include "exif/IfdEntry.h"
+#include "exif/MakerNoteRelocation.h"
 #include "exif/ParseExifBlock.h"
 #include "qimo/Strings.h"
 #include "qimo/WholeFile.h"
@@ -76,6 +77,7 @@ ExifData* GetHeicExif(const void* bytes, size_t length) {
     exif_data_set_data_type(exif.get(), EXIF_DATA_TYPE_COMPRESSED);
     exif_data_set_byte_order(exif.get(), EXIF_BYTE_ORDER_INTEL);
     AddHeicExifEntries(exif.get(), info);
+    RelocateMakerNote(exif.get(), info);
     return exif.release();
 }
 

@@ -60,6 +60,7 @@ struct HeicExifFields {
     RationalWithValue FocalLength;
     std::string SubjectArea;  // the values in decimal, joined by ", "
     std::string MakerNote;
+    uint32_t MakerNoteOffset = 0;  // where MakerNote lay in the source, counted from the TIFF header
     uint16_t FocalLengthIn35mmFilm = 0;
     uint16_t SceneCaptureType = 0;
     uint8_t FlashFired = 0;           // bit 0 of Flash

@@ -51,6 +51,11 @@ void StoreTextIfNotEmpty(const IfdEntry& entry, uint16_t acceptedType, std::stri
     if (entry.type() == acceptedType && !entry.string().empty()) field = entry.string();
 }
 
+void StoreMakerNote(const IfdEntry& entry, HeicExifInfo& info) {
+    StoreTextIfNotEmpty(entry, kTiffUndefined, info.MakerNote);
+    if (!info.MakerNote.empty()) info.MakerNoteOffset = entry.valueField();
+}
+
 template <class Field>
 void StoreFirstShort(const IfdEntry& entry, Field& field) {
     if (entry.type() == kTiffShort && !entry.shorts().empty()) field = entry.shorts().front();
@@ -163,7 +168,7 @@ constexpr FieldRule kExifFields[] = {
     {37386,
      [](const IfdEntry& e, HeicExifInfo& i) { StoreFirstRationalValue(e, IsRational, i.FocalLength); }},
     {37396, [](const IfdEntry& e, HeicExifInfo& i) { StoreSubjectArea(e, i.SubjectArea); }},
-    {37500, [](const IfdEntry& e, HeicExifInfo& i) { StoreTextIfNotEmpty(e, kTiffUndefined, i.MakerNote); }},
+    {37500, [](const IfdEntry& e, HeicExifInfo& i) { StoreMakerNote(e, i); }},
     {41989, [](const IfdEntry& e, HeicExifInfo& i) { StoreFirstShort(e, i.FocalLengthIn35mmFilm); }},
     {41990, [](const IfdEntry& e, HeicExifInfo& i) { StoreFirstShort(e, i.SceneCaptureType); }},
     {37385, [](const IfdEntry& e, HeicExifInfo& i) { StoreFlash(e, i); }},

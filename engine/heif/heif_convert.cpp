@@ -4,12 +4,13 @@
 #include <fstream>
 #include <memory>
 
+#include "heif/DerivedImageGuard.h"
 #include "heif/FullRangeBt601.h"
+#include "heif/HandleOrientation.h"
 #include "heif/HeifPtr.h"
 #include "heif/HeifRead.h"
 #include "jpeg/JpegEncoder.h"
 #include "heif/LibheifVersion.h"
-#include "heif/OverlayGuard.h"
 
 namespace {
 
@@ -97,18 +98,17 @@ void MatchJfifColours(heif_image* image) {
 struct FileConversion {
     heif_context* context;
     Encoder& encoder;
-    const OverlayGuard& overlays;
+    const DerivedImageGuard& guard;
     const std::string& depthName;
+    std::vector<int>& orientations;
 };
 
-// Decodes the image unless it is an overlay that the library cannot decode safely.
+// Decodes the image unless it is a derived image that the library cannot decode safely.
 heif_error DecodeImage(const FileConversion& file, heif_item_id id, const heif_image_handle* handle,
                        bool hasAlpha, int bitDepth, const heif_decoding_options* options,
                        heif_image** image) {
-    if (file.overlays.Refuses(id))
-        return {heif_error_Unsupported_feature, heif_suberror_Unspecified,
-                "Overlay image places an image at a negative offset, which this libheif release cannot "
-                "decode safely"};
+    if (const char* refusal = file.guard.Refusal(id))
+        return {heif_error_Unsupported_feature, heif_suberror_Unspecified, refusal};
     return heif_decode_image(handle, image, file.encoder.DecodeColorspace(hasAlpha),
                              file.encoder.DecodeChroma(hasAlpha, bitDepth), options);
 }
@@ -124,6 +124,7 @@ bool ConvertImage(const FileConversion& file, heif_item_id id, int index, const 
         return false;
     }
     const HeifHandlePtr handle(rawHandle);
+    file.orientations.push_back(HandleOrientation(handle.get()));
     const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
 
     HeifDecodingOptionsPtr options(heif_decoding_options_alloc());
@@ -144,10 +145,12 @@ bool ConvertImage(const FileConversion& file, heif_item_id id, int index, const 
     if (!image) return true;
     MatchJfifColours(image.get());
 
-    if (encoder.Encode(handle.get(), image.get(), name))
-        std::printf("Written to %s\n", name.c_str());
-    else
+    // A file the encoder could not write is no conversion: a caller must never read what lies at its name.
+    if (!encoder.Encode(handle.get(), image.get(), name)) {
         std::fprintf(stderr, "could not write image\n");
+        return false;
+    }
+    std::printf("Written to %s\n", name.c_str());
     image.reset();
 
     if (heif_image_handle_has_depth_image(handle.get()) == 0) return true;
@@ -158,6 +161,12 @@ bool ConvertImage(const FileConversion& file, heif_item_id id, int index, const 
 
 bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::string>& writtenPaths,
                int quality, bool embedExif) {
+    std::vector<int> orientations;
+    return OrmiloJpg(inputPath, outputPath, writtenPaths, quality, embedExif, orientations);
+}
+
+bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::string>& writtenPaths,
+               int quality, bool embedExif, std::vector<int>& orientations) {
     const auto encoder = std::make_unique<JpegEncoder>(quality == -1 ? 100 : quality, embedExif);
     std::ifstream input(inputPath, std::ios::binary);
     if (!CheckFileType(input)) return false;
@@ -183,13 +192,17 @@ bool OrmiloJpg(const char* inputPath, const char* outputPath, std::vector<std::s
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
     const int listed = heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
     const std::string output(outputPath);
-    const std::string depthName = InsertBeforeLastDot(output, "-depth");
-    const OverlayGuard overlays(inputPath);
-    const FileConversion file{context.get(), *encoder, overlays, depthName};
+    const std::string depthName = DepthImagePath(output);
+    const DerivedImageGuard guard(inputPath);
+    const FileConversion file{context.get(), *encoder, guard, depthName, orientations};
     for (int i = 0; i < listed; ++i) {
         const std::string name = ImageName(output, listed, i);
         writtenPaths.push_back(name);
         if (!ConvertImage(file, ids[static_cast<size_t>(i)], i, name)) return false;
     }
     return true;
+}
+
+std::string DepthImagePath(const std::string& outputPath) {
+    return InsertBeforeLastDot(outputPath, "-depth");
 }

@@ -12,11 +12,11 @@
 
 namespace ormilo::test {
 
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
+ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
     QProcess process;
     process.start(program, arguments);
     ToolResult result;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) return result;
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) return result;
     result.exitCode = process.exitCode();
     result.output = process.readAllStandardOutput();
     result.errors = process.readAllStandardError();

@@ -12,13 +12,13 @@
 namespace ormilo::test {
 
 // The exit status and both output streams of a program run without a shell; exit status -1 when it could not
-// be run or did not end normally.
+// be run, did not end normally or was still running after timeoutMs (it is then killed).
 struct ToolResult {
     int exitCode = -1;
     QByteArray output;
     QByteArray errors;
 };
-ToolResult RunTool(const QString& program, const QStringList& arguments);
+ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 300000);
 
 // True when the program can be found on PATH.
 bool HaveTool(const QString& program);

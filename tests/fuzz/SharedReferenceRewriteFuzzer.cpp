@@ -1,9 +1,14 @@
-// The iref narrowing and the overlay offset reader over arbitrary bytes: neither may read outside the input,
-// a rewrite keeps the size, and a refused rewrite leaves every byte as it was.
+// The iref narrowing and the checks of derived images (overlay offsets, grid coverage) over arbitrary bytes:
+// none may read outside the input, a rewrite keeps the size, and a refused rewrite leaves every byte as it
+// was.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "container/ContainerError.h"
+#include "heif/DerivedImageGuard.h"
 #include "heif/OverlayGuard.h"
 #include "heif/SharedReferenceRewrite.h"
 
@@ -13,5 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const bool rewritten = RewriteSharedReferences(file);
     if (rewritten ? file.size() != original.size() : file != original) __builtin_trap();
     HasNegativeOverlayOffset(original);
+    std::istringstream container(std::string(original.begin(), original.end()));
+    try {
+        DerivedImageRefusals(container, true);
+    } catch (const ContainerError&) {
+    }
     return 0;
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 using namespace ormilo::test;
 
 namespace {
@@ -84,6 +88,39 @@ TEST(Driver, BadInputIsReportedAndTheRestConverts) {
     EXPECT_EQ(Lines(result.errors), expectedErrors) << result.errors.toStdString();
     EXPECT_EQ(output.Entries().size(), 1);
     for (const auto& f : files) EXPECT_EQ(FileDigest(input.File(f.name)), digests[f.name]) << f.name;
+}
+
+// Opening a FIFO for reading waits for a writer: a driver that did would be killed by the time limit.
+TEST(Driver, FifoNamedLikeAPhotoFailsItsRowAtOnce) {
+    ScratchFolder input, output;
+    const QString fifo = input.File("pipe.heic");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::copy(Fixture("odd_451x333.heic"), input.File("good.heic")));
+    const QStringList sources[] = {{fifo, input.File("good.heic")}, {input.Path()}};
+    for (const QStringList& paths : sources) {
+        const ToolResult result =
+            RunTool(ORMILO_CONVERT, QStringList{"--output", output.Path(), "--type", "PNG"} + paths, 30000);
+        EXPECT_EQ(result.exitCode, 1) << paths.join(' ').toStdString();
+        EXPECT_EQ(Lines(result.errors), QStringList{"FAIL " + fifo + ": " + English("PathNotFile")});
+        EXPECT_EQ(Lines(result.output).size(), 1) << result.output.toStdString();
+    }
+}
+
+// A name that is not UTF-8 cannot reach the road through a QString path: it is reported as failed.
+TEST(Driver, NameThatIsNotUtf8IsReportedNotDropped) {
+    ScratchFolder input, output;
+    const QByteArray folder = QFile::encodeName(input.Path());
+    std::filesystem::copy_file(FixturePath("odd_451x333.heic"), (folder + "/caf\xE9.heic").toStdString());
+    std::filesystem::copy_file(FixturePath("odd_451x333.heic"), (folder + "/notes\xE9.txt").toStdString());
+    ASSERT_TRUE(QFile::copy(Fixture("odd_451x333.heic"), input.File("good.heic")));
+    const ToolResult result = RunTool(ORMILO_CONVERT, {"--output", output.Path(), input.Path()}, 30000);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.output).size(), 1) << result.output.toStdString();
+    const QStringList errors = Lines(result.errors);
+    ASSERT_EQ(errors.size(), 2) << result.errors.toStdString();
+    EXPECT_EQ(errors[0],
+              "FAIL " + input.File(QString::fromUtf8("caf\uFFFD.heic")) + ": " + English("PathNotFile"));
+    EXPECT_EQ(errors[1], "SKIP " + input.File(QString::fromUtf8("notes\uFFFD.txt")) + ": not a HEIC file");
 }
 
 TEST(Driver, OutputFolderFailures) {

@@ -29,7 +29,9 @@ class DriverRun {
     int Run(const QStringList& paths) {
         for (const QString& path : paths) {
             if (QFileInfo(path).isDir()) {
-                for (const QString& entry : FolderEntryPaths(QDir::cleanPath(path))) Consider(entry);
+                const FolderEntries entries = ListFolder(QDir::cleanPath(path));
+                for (const QString& entry : entries.paths) Consider(entry);
+                for (const QString& entry : entries.undecodable) Undecodable(entry);
             } else {
                 Consider(path);
             }
@@ -44,6 +46,19 @@ class DriverRun {
         std::fflush(err_);
     }
 
+    // A file whose name no path of the road can hold: reported, never passed over in silence.
+    void Undecodable(const QString& path) {
+        if (!IsHeicPath(path)) return Consider(path);
+        anyFailed_ = true;
+        Report(path, kPathNotFile);
+    }
+
+    void Report(const QString& path, const char* key) const {
+        const QString text = StringTable::Bundle(QStringLiteral("GB")).Text(QLatin1String(key));
+        std::fprintf(err_, "FAIL %s: %s\n", Printable(path).constData(), Printable(text).constData());
+        std::fflush(err_);
+    }
+
     void Convert(const QString& path) {
         RowCallbacks callbacks;
         callbacks.done = [&](const QString& output) {
@@ -53,9 +68,7 @@ class DriverRun {
         };
         callbacks.failed = [&](const char* key) {
             anyFailed_ = true;
-            const QString text = StringTable::Bundle(QStringLiteral("GB")).Text(QLatin1String(key));
-            std::fprintf(err_, "FAIL %s: %s\n", Printable(path).constData(), Printable(text).constData());
-            std::fflush(err_);
+            Report(path, key);
         };
         callbacks.outputTaken = [&](const QString& output) { return written_.contains(output); };
         ConvertRow(MakeRowSource(path), settings_, callbacks);

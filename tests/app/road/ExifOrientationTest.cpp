@@ -1,7 +1,8 @@
-// The EXIF Orientation of HEIF Exif blocks and the turning of pixels upright, checked against exiftool and
-// ImageMagick.
+// The EXIF Orientation of HEIF Exif blocks, as the engine reports it, and the turning of pixels upright,
+// checked against exiftool and ImageMagick.
 #include "exif/ExifBlockOrientation.h"
 #include "road/ExifOrientation.h"
+#include "heif/heif_convert.h"
 #include "common/RoadTestSupport.h"
 #include "common/TestPaths.h"
 
@@ -57,6 +58,19 @@ std::vector<std::uint8_t> HeifExifBlock(std::uint32_t offset, const std::vector<
 
 const std::vector<std::uint8_t> kExifHeader = {'E', 'x', 'i', 'f', 0, 0};
 
+// The Orientations that the engine reports while converting the file.
+std::vector<int> EngineOrientations(const std::string& path) {
+    ScratchFolder folder;
+    std::vector<std::string> written;
+    std::vector<int> orientations;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    OrmiloJpg(path.c_str(), folder.File("temp.hevc").toStdString().c_str(), written, 90, false, orientations);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return orientations;
+}
+
 int Orientation(const std::vector<std::uint8_t>& block) {
     return ExifBlockOrientation(block.data(), block.size());
 }
@@ -90,7 +104,7 @@ TEST(ExifBlockOrientation, MissingOrMalformedGivesOne) {
         EXPECT_EQ(ExifBlockOrientation(good.data(), size), 1) << size;
 }
 
-TEST(ReadExifOrientations, SamplesMatchExiftool) {
+TEST(EngineOrientations, SamplesMatchExiftool) {
     ORMILO_REQUIRE_SAMPLES();
     if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool not installed";
     for (const char* name : {"vips_heic-orientation-6.heic", "vips_Example1.heic", "ph_pug.heic",
@@ -99,12 +113,17 @@ TEST(ReadExifOrientations, SamplesMatchExiftool) {
         const ToolResult exiftool = RunTool("exiftool", {"-s3", "-n", "-Orientation", path});
         ASSERT_EQ(exiftool.exitCode, 0) << name;
         const int expected = exiftool.output.trimmed().isEmpty() ? 1 : exiftool.output.trimmed().toInt();
-        EXPECT_EQ(ReadExifOrientations(path), std::vector<int>{expected}) << name;
+        EXPECT_EQ(EngineOrientations(SamplePath(name).string()), std::vector<int>{expected}) << name;
     }
-    EXPECT_EQ(ReadExifOrientations(QString::fromStdString(SamplePath("nconf_C004.heic").string())),
-              std::vector<int>(10, 1));
-    EXPECT_TRUE(ReadExifOrientations(QString::fromStdString(SamplePath("ph_empty.heic").string())).empty());
-    EXPECT_TRUE(ReadExifOrientations("/nonexistent/photo.heic").empty());
+    EXPECT_EQ(EngineOrientations(SamplePath("nconf_C004.heic").string()), std::vector<int>(10, 1));
+    EXPECT_TRUE(EngineOrientations(SamplePath("ph_empty.heic").string()).empty());
+    EXPECT_TRUE(EngineOrientations("/nonexistent/photo.heic").empty());
+}
+
+// The phone-like file that libheif before 1.18 opens only through the engine's rewrite of its references.
+TEST(EngineOrientations, ComeFromTheEnginesOwnRead) {
+    EXPECT_EQ(EngineOrientations(FixturePath("phone_orientation6.heic").string()), std::vector<int>{6});
+    EXPECT_EQ(EngineOrientations(FixturePath("three_images.heic").string()), std::vector<int>(3, 1));
 }
 
 TEST(OrientUpright, MatchesImageMagickAutoOrient) {

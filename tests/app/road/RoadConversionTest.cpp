@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -177,14 +178,14 @@ TEST_F(RoadConversion, FailuresReportTheirKeys) {
         QString output;
         bool exif;
         const char* key;
-        QStringList cacheAfter;  // the intermediate files left behind
+        QStringList cacheAfter;  // what is left in the cache folder
     } cases[] = {
         {"missing.heic", output_.Path(), false, kPathNotFile, {}},
         {"jpeg_named.heic", output_.Path(), false, kConversionFailure, {}},
         {"truncated.heic", output_.Path(), false, kConversionFailure, {}},
         {"empty.heic", output_.Path(), true, kConversionFailure, {}},
-        {"odd_451x333.heic", "", false, kFileNotThereTitle, {"temp.hevc"}},
-        {"odd_451x333.heic", "/proc/ormilo/cannot", false, kFileNotThereTitle, {"temp.hevc"}},
+        {"odd_451x333.heic", "", false, kFileNotThereTitle, {}},
+        {"odd_451x333.heic", "/proc/ormilo/cannot", false, kFileNotThereTitle, {}},
         {"odd_451x333.heic", plainFile, false, kSaveFileFailure, {}},
         {"exif_orientation6.heic", plainFile, true, kSaveFileFailure, {}},
         {"odd_451x333.heic", "/proc", false, kSaveFileFailure, {}},
@@ -201,6 +202,73 @@ TEST_F(RoadConversion, FailuresReportTheirKeys) {
     }
     EXPECT_EQ(output_.Entries(), QStringList{"plain"});
     EXPECT_EQ(QFileInfo(plainFile).size(), 0);
+}
+
+// Like a recent phone photo (references that libheif before 1.18 refuses, so only the engine's rewrite opens
+// it), with EXIF Orientation 6 and a 128x64 image whose stored top row is red.
+TEST_F(RoadConversion, PhoneLikeFileComesOutUpright) {
+    for (const char* type : {"PNG", "BMP", "TIFF", "JPEG"}) {
+        ScratchFolder folder;
+        const RowOutcome outcome =
+            ConvertPath(Fixture("phone_orientation6.heic"), Settings(type, folder.Path(), cache_.Path()));
+        ASSERT_EQ(outcome.outputs.size(), 1) << type;
+        const QString png = folder.File("upright.png");
+        ASSERT_EQ(RunTool("convert", {outcome.outputs[0], png}).exitCode, 0) << type;
+        const QImage upright(png);
+        ASSERT_EQ(upright.size(), QSize(64, 128)) << type;
+        // Turned clockwise: the stored top row is now the right-hand column.
+        const QRgb right = upright.pixel(63, 64);
+        const QRgb left = upright.pixel(0, 64);
+        EXPECT_GT(qRed(right), qRed(left) + 100) << type;
+        EXPECT_GT(qBlue(left), qBlue(right) + 100) << type;
+    }
+    ConversionSettings settings = Settings("JPG", output_.Path(), cache_.Path());
+    settings.bExif = true;
+    const RowOutcome outcome = ConvertPath(Fixture("phone_orientation6.heic"), settings);
+    ASSERT_EQ(outcome.outputs.size(), 1);
+    EXPECT_EQ(IdentifiedSize(outcome.outputs[0]), "128x64");
+    EXPECT_EQ(ExiftoolTag(outcome.outputs[0], "Orientation"), "6");
+    EXPECT_TRUE(cache_.Entries().isEmpty());
+}
+
+// The engine writes every row's intermediate files under the same names: none may outlive its row, and none
+// left by an earlier run may be taken for this row's image.
+TEST_F(RoadConversion, IntermediatesNeverOutliveTheirRow) {
+    const struct {
+        const char* source;
+        QString output;
+        const char* key;  // nullptr: converted
+    } cases[] = {
+        {"odd_451x333.heic", output_.Path(), nullptr},
+        {"depth.heic", output_.Path(), nullptr},
+        {"three_images.heic", output_.Path(), nullptr},
+        {"three_images.heic", "", kFileNotThereTitle},
+        {"jpeg_named.heic", output_.Path(), kConversionFailure},
+        {"truncated.heic", output_.Path(), kConversionFailure},
+    };
+    const QByteArray stale = QByteArray("\xFF\xD8\xFF\xE0", 4) + "an earlier row's image";
+    for (const auto& c : cases) {
+        ScratchFolder cache;
+        for (const char* name : {"temp.hevc", "temp-1.hevc", "temp-7.hevc", "temp-depth.hevc"}) {
+            QFile file(cache.File(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(stale) == stale.size());
+        }
+        const RowOutcome outcome = ConvertPath(Fixture(c.source), Settings("PNG", c.output, cache.Path()));
+        if (c.key == nullptr)
+            EXPECT_TRUE(outcome.failures.isEmpty()) << c.source;
+        else
+            EXPECT_TRUE(outcome.failures.contains(c.key)) << c.source;
+        EXPECT_TRUE(cache.Entries().isEmpty()) << c.source << ": " << cache.Entries().join(",").toStdString();
+    }
+}
+
+// An encoder that cannot write its file (here: no cache folder) fails the row instead of leaving it to read
+// whatever lies at the name.
+TEST_F(RoadConversion, UnwritableIntermediateFailsTheRow) {
+    const RowOutcome outcome =
+        ConvertPath(Fixture("odd_451x333.heic"), Settings("PNG", output_.Path(), cache_.File("missing")));
+    EXPECT_EQ(outcome.failures, QStringList{kConversionFailure});
+    EXPECT_TRUE(output_.Entries().isEmpty());
 }
 
 TEST_F(RoadConversion, OrientationSamplesComeOutUpright) {

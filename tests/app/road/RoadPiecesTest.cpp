@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using ormilo::test::ScratchFolder;
 
 TEST(HeicGathering, NameTest) {
@@ -48,6 +50,21 @@ TEST(HeicGathering, FolderOneLevelDeep) {
     EXPECT_EQ(entries,
               QStringList({base + "a.heic", base + "b.HEIC", base + "notes.txt", base + "sub.heic"}));
     EXPECT_TRUE(FolderEntryPaths(base + "missing").isEmpty());
+    EXPECT_TRUE(ListFolder(folder.Path()).undecodable.isEmpty());
+}
+
+TEST(HeicGathering, NamesThatAreNotUtf8AreListedApart) {
+    ScratchFolder folder;
+    for (const char* name : {"b\xFF.heic", "a.heic"}) {
+        QFile file(folder.File("x"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(std::rename(QFile::encodeName(folder.File("x")).constData(),
+                              (QFile::encodeName(folder.Path()) + '/' + name).constData()),
+                  0);
+    }
+    const FolderEntries entries = ListFolder(folder.Path());
+    EXPECT_EQ(entries.paths, QStringList{folder.File("a.heic")});
+    EXPECT_EQ(entries.undecodable, QStringList{folder.File(QString::fromUtf8("b\uFFFD.heic"))});
 }
 
 TEST(OutputNaming, Stamp) {

@@ -54,16 +54,36 @@ std::vector<std::string> ExiftoolValues(const std::string& path) {
 
 class ExifAgreement : public testing::TestWithParam<const char*> {};
 
+// exiftool's JSON lines of every maker-note value of the file, without the file's name.
+std::vector<std::string> MakerNoteValues(const std::string& path) {
+    std::vector<std::string> lines = ExiftoolLines("-j -MakerNotes:all", path);
+    std::erase_if(lines,
+                  [](const std::string& line) { return line.find("\"SourceFile\"") != std::string::npos; });
+    return lines;
+}
+
+// The JPG with EXIF of the photo, as the road writes it.
+std::string JpgWithExif(const std::filesystem::path& source, const ormilo::test::ScratchFolder& folder) {
+    const ExifDataPtr exif(GetHeicExifFromFile(source.c_str()));
+    std::vector<std::string> written;
+    if (!exif || !OrmiloJpg(source.c_str(), folder.File("temp.hevc").c_str(), written, 90, false)) return {};
+    const std::string output = folder.File("photo.JPG");
+    return JpgAddExif(written.front().c_str(), output.c_str(), exif.get()) == 1 ? output : std::string();
+}
+
+// The .heic files of the samples folder.
+std::vector<std::filesystem::path> SampleHeicFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::directory_entry& file :
+         std::filesystem::directory_iterator(ORMILO_SAMPLES_DIR))
+        if (file.path().extension() == ".heic") files.push_back(file.path());
+    return files;
+}
+
 void ExpectTagsCarriedOver(const std::filesystem::path& source) {
     ormilo::test::ScratchFolder folder;
-    const ExifDataPtr exif(GetHeicExifFromFile(source.c_str()));
-    ASSERT_NE(exif, nullptr) << source;
-
-    std::vector<std::string> written;
-    ASSERT_TRUE(OrmiloJpg(source.c_str(), folder.File("temp.hevc").c_str(), written, 90, false));
-    ASSERT_FALSE(written.empty());
-    const std::string output = folder.File("photo.JPG");
-    ASSERT_EQ(JpgAddExif(written.front().c_str(), output.c_str(), exif.get()), 1);
+    const std::string output = JpgWithExif(source, folder);
+    ASSERT_FALSE(output.empty()) << source;
 
     const std::vector<std::string> expected = ExiftoolValues(source.string());
     ASSERT_EQ(expected.size(), std::size(kComparedTags)) << testing::PrintToString(expected);
@@ -81,6 +101,25 @@ void ExpectTagsCarriedOver(const std::filesystem::path& source) {
     EXPECT_TRUE(ormilo::test::DecodeJpeg(ormilo::test::ReadBytes(output), JCS_RGB).ok);
 }
 
+TEST(ExifAgreement, EveryMakerNoteValueReadsTheSame) {
+    ORMILO_REQUIRE_SAMPLES();
+    size_t withMakerNote = 0;
+    for (const std::filesystem::path& file : SampleHeicFiles()) {
+        const std::vector<std::string> expected = MakerNoteValues(file);
+        if (expected.size() <= 3) continue;  // "[{", "}]" and no value
+        ++withMakerNote;
+        ormilo::test::ScratchFolder folder;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const std::string output = JpgWithExif(file, folder);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(output.empty()) << file;
+        EXPECT_EQ(MakerNoteValues(output), expected) << file;
+    }
+    EXPECT_GT(withMakerNote, 0u);
+}
+
 TEST(ExifAgreement, FixturePhoto) {
     ExpectTagsCarriedOver(ormilo::test::FixturePath("exif_orientation6.heic"));
 }
@@ -88,15 +127,13 @@ TEST(ExifAgreement, FixturePhoto) {
 TEST(ExifAgreement, EverySampleHasExifDataExactlyWhenExiftoolFindsSome) {
     ORMILO_REQUIRE_SAMPLES();
     size_t withExif = 0;
-    for (const std::filesystem::directory_entry& file :
-         std::filesystem::directory_iterator(ORMILO_SAMPLES_DIR)) {
-        if (file.path().extension() != ".heic") continue;
-        const std::vector<std::string> byteOrder = ExiftoolLines("-s3 -n -ExifByteOrder", file.path());
+    for (const std::filesystem::path& file : SampleHeicFiles()) {
+        const std::vector<std::string> byteOrder = ExiftoolLines("-s3 -n -ExifByteOrder", file);
         const bool exiftoolFindsExif = !byteOrder.empty() && (byteOrder[0] == "II" || byteOrder[0] == "MM");
         testing::internal::CaptureStdout();
-        const ExifDataPtr exif(GetHeicExifFromFile(file.path().c_str()));
+        const ExifDataPtr exif(GetHeicExifFromFile(file.c_str()));
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(exif != nullptr, exiftoolFindsExif) << file.path();
+        EXPECT_EQ(exif != nullptr, exiftoolFindsExif) << file;
         withExif += exiftoolFindsExif ? 1 : 0;
     }
     EXPECT_GT(withExif, 0u);

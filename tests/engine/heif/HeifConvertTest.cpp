@@ -112,11 +112,14 @@ TEST(OrmiloJpg, EntriesAlreadyListedStayInFront) {
 TEST(OrmiloJpg, LastDotAnywhereInThePathSplitsTheNames) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder.Path() / "cache.d");
+    for (const char* numbered : {"cache-1.d", "cache-2.d", "cache-3.d"})
+        std::filesystem::create_directory(folder.Path() / numbered);
     const std::string output = (folder.Path() / "cache.d" / "temp").string();
     const Conversion c = Convert(FixturePath("three_images.heic"), output);
     EXPECT_TRUE(c.result);
     const std::string base = folder.Path().string() + "/cache";
     EXPECT_THAT(c.written, ElementsAre(base + "-1.d/temp", base + "-2.d/temp", base + "-3.d/temp"));
+    for (const std::string& written : c.written) EXPECT_TRUE(std::filesystem::exists(written)) << written;
 }
 
 TEST(OrmiloJpg, DepthImageIsWrittenBesideButNotListed) {
@@ -130,17 +133,13 @@ TEST(OrmiloJpg, DepthImageIsWrittenBesideButNotListed) {
     ExpectColourJpegOfSize(depth, 64, 64);
 }
 
-TEST(OrmiloJpg, MissingOutputFolderFailsEveryWriteButNotTheConversion) {
+TEST(OrmiloJpg, MissingOutputFolderFailsTheConversionAtTheFirstWrite) {
     ScratchFolder folder;
     const std::string base = folder.File("missing/temp");
     const Conversion c = Convert(FixturePath("three_images.heic"), base + ".hevc");
-    EXPECT_TRUE(c.result);
-    EXPECT_THAT(c.written, ElementsAre(base + "-1.hevc", base + "-2.hevc", base + "-3.hevc"));
-    std::string expected;
-    for (const char* n : {"1", "2", "3"})
-        expected +=
-            "Can't open " + base + "-" + n + ".hevc: No such file or directory\ncould not write image\n";
-    EXPECT_EQ(c.err, expected);
+    EXPECT_FALSE(c.result);
+    EXPECT_THAT(c.written, ElementsAre(base + "-1.hevc"));
+    EXPECT_EQ(c.err, "Can't open " + base + "-1.hevc: No such file or directory\ncould not write image\n");
     EXPECT_EQ(c.out, "File contains 3 images\n");
 }
 

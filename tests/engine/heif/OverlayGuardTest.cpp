@@ -1,3 +1,4 @@
+#include "heif/DerivedImageGuard.h"
 #include "heif/OverlayGuard.h"
 
 #include <gmock/gmock.h>
@@ -31,13 +32,13 @@ TEST(OverlayGuard, FindsNegativeOffsetsInBothFieldWidths) {
 }
 
 TEST(OverlayGuard, RefusesOnlyTheOverlayItemWithNegativeOffsets) {
-    const OverlayGuard negative(FixturePath("overlay_negative.heic").c_str());
+    const DerivedImageGuard negative(FixturePath("overlay_negative.heic").c_str());
     EXPECT_TRUE(negative.Refuses(3));
     EXPECT_FALSE(negative.Refuses(1));
     EXPECT_FALSE(negative.Refuses(2));
-    const OverlayGuard positive(FixturePath("overlay_positive.heic").c_str());
+    const DerivedImageGuard positive(FixturePath("overlay_positive.heic").c_str());
     EXPECT_FALSE(positive.Refuses(3));
-    const OverlayGuard plain(FixturePath("three_images.heic").c_str());
+    const DerivedImageGuard plain(FixturePath("three_images.heic").c_str());
     for (uint32_t id = 1; id <= 3; ++id) EXPECT_FALSE(plain.Refuses(id));
 }
 
@@ -53,7 +54,7 @@ TEST(OverlayGuard, ReadsAnOverlayDescriptionStoredAfterTheMetaBox) {
     ormilo::test::ScratchFolder folder;
     const std::string path = folder.File("overlay_in_mdat.heic");
     ormilo::test::WriteBytes(path, WriteHeif(file));
-    EXPECT_TRUE(OverlayGuard(path.c_str()).Refuses(2));
+    EXPECT_TRUE(DerivedImageGuard(path.c_str()).Refuses(2));
 }
 
 TEST(OverlayGuard, NegativeOverlayIsADecodingFailureOfThatImage) {

@@ -3,6 +3,7 @@
 #include "road/ExifOrientation.h"
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
+#include "jpeg/JpgAddExif.h"
 #include "road/HeicGathering.h"
 #include "platform/ImageEncoder.h"
 #include "platform/JpegReader.h"

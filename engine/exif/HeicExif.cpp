@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exif/ExifPtr.h"
+#include "exif/HeicExifEntries.h"
 #include "container/HevcImageFileReader.h"
 #include "exif/IfdEntry.h"
 #include "exif/ParseExifBlock.h"

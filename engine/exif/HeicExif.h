@@ -1,6 +1,6 @@
 // The photo's EXIF data on its way from a HEIC file into the JPEG output: found in the file's Exif item,
 // parsed by the engine's own parser, rebuilt with libexif (a fixed choice of tags, Intel byte order) and
-// written into the JPEG's APP1 segment.
+// handed to JpgAddExif, which writes it into the JPEG's APP1 segment.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +30,6 @@ long OpenFileSize(FILE* file);
 // position is no size, so anything but a regular file is refused before its size is taken.
 std::vector<uint8_t> ReadRegularFile(const char* path);
 
-// Writes outPath as the JPEG at jpegPath with exif serialised into an APP1 segment in place of the
-// input's 18-byte JFIF APP0 segment. The output appears under its name only when written whole.
-// A block too long for one segment is written without the maker note, and the JPEG is written without
-// EXIF when even that is too long. 1 when the output was written, 0 otherwise.
-int JpgAddExif(const char* jpegPath, const char* outPath, ExifData* exif);
-
 // The steps of GetHeicExif.
 
 // The Exif item's data from its first "Exif" 0 0 on, or an empty string when there is none.
@@ -43,12 +37,3 @@ std::string FindHeicExifBlock(HevcImageFileReader& reader, const uint32_t& conte
 
 // The record parsed from block; Valid when the parse succeeded.
 HeicExifInfo ExifInfoFromBlock(const std::string& block);
-
-// The entry of tag in the IFD, made with libexif's default format and value for the tag when missing.
-ExifEntry* InitExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag);
-
-// A new zero-filled entry of size bytes and the format, added to the IFD; its component count is size.
-ExifEntry* CreateExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag, size_t size, ExifFormat format);
-
-// Adds the entries of the rebuilt EXIF data, in their fixed order, from the record.
-void AddHeicExifEntries(ExifData* exif, const HeicExifInfo& info);

@@ -1,4 +1,6 @@
 // Writes a JPEG with the EXIF data in an APP1 segment in place of the input's JFIF APP0 segment.
+#include "jpeg/JpgAddExif.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>

@@ -9,6 +9,7 @@
 
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
+#include "jpeg/JpgAddExif.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"

@@ -2,6 +2,7 @@
 #include "jpeg/JpegData.h"
 
 #include "exif/HeicExif.h"
+#include "jpeg/JpgAddExif.h"
 #include "common/JpegTestEncoder.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"

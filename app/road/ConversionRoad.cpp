@@ -1,6 +1,7 @@
 #include "road/ConversionRoad.h"
 
 #include "road/ExifOrientation.h"
+#include "base/MappedFile.h"
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
 #include "jpeg/JpgAddExif.h"
@@ -57,14 +58,11 @@ class RowConversion {
     int SavedFiles() const { return savedFiles_; }
 
   private:
-    // Opens the source; its bytes are read only for its EXIF data.
+    // Opens the source, a regular file; its bytes are mapped, not copied, and read only for its EXIF data.
     bool ReadSource() {
-        QFile source(row_.HeicPath);
-        if (!source.open(QIODevice::ReadOnly)) return false;
-        if (!settings_.bExif) return true;
-        const QByteArray bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError) return false;
-        exif_.reset(GetHeicExif(bytes.constData(), static_cast<size_t>(bytes.size())));
+        const MappedFile source(EncodedName(row_.HeicPath).constData());
+        if (!source.IsMapped()) return false;
+        if (settings_.bExif) exif_.reset(GetHeicExif(source.Bytes().data(), source.Bytes().size()));
         return true;
     }
 

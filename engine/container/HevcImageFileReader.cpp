@@ -1,10 +1,10 @@
 #include "container/HevcImageFileReader.h"
 
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <span>
 
+#include "base/MappedFile.h"
 #include "container/IsoBox.h"
 
 namespace {
@@ -179,18 +179,25 @@ std::map<uint32_t, MetaBoxContext> ParseRootBoxes(std::span<const uint8_t> fileB
 
 }  // namespace
 
-void HevcImageFileReader::initialize(std::istream& input) {
-    std::vector<uint8_t> fileBytes = ReadStream(input);
-    std::map<uint32_t, MetaBoxContext> metaBoxContexts = ParseRootBoxes(fileBytes);
-    fileBytes_ = std::move(fileBytes);
-    metaBoxContexts_ = std::move(metaBoxContexts);
+void HevcImageFileReader::initialize(std::istream& input) { Adopt(ReadStream(input)); }
+
+void HevcImageFileReader::initialize(const std::string& fileName) {
+    const MappedFile file(fileName.c_str());
+    if (!file.IsMapped()) throw ContainerError("cannot open " + fileName);
+    Adopt(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end()));
+}
+
+void HevcImageFileReader::initialize(std::span<const uint8_t> fileBytes) {
+    metaBoxContexts_ = ParseRootBoxes(fileBytes);
+    ownedBytes_.clear();
+    fileBytes_ = fileBytes;
     fileProperties_.rootLevelMetaBoxContextId = kRootMetaBoxContextId;
 }
 
-void HevcImageFileReader::initialize(const std::string& fileName) {
-    std::ifstream input(fileName, std::ios::binary);
-    if (!input) throw ContainerError("cannot open " + fileName);
-    initialize(input);
+// The vector's buffer stays where it is when the vector is moved, so the view can be taken before.
+void HevcImageFileReader::Adopt(std::vector<uint8_t> ownedBytes) {
+    initialize(std::span<const uint8_t>(ownedBytes));
+    ownedBytes_ = std::move(ownedBytes);
 }
 
 void HevcImageFileReader::getItemData(uint32_t contextId, uint32_t itemId, std::vector<uint8_t>& data) const {

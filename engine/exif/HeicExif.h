@@ -19,16 +19,12 @@ class HevcImageFileReader;
 // The caller receives the only reference and releases it with exif_data_unref.
 ExifData* GetHeicExif(const void* bytes, size_t length);
 
-// GetHeicExif of the whole file at path; null when it cannot be opened, allocated or read whole.
+// GetHeicExif of the regular file at path, mapped rather than read, so that only its container's metadata
+// and its Exif item are brought into memory; null when it cannot be opened or mapped.
 ExifData* GetHeicExifFromFile(const char* path);
 
 // The size of an open file in bytes (its position is kept); -1 when it cannot be told.
 long OpenFileSize(FILE* file);
-
-// Every byte of the regular file at path; empty when it cannot be opened, is not a regular file, is
-// empty or cannot be allocated or read whole. A directory opens like a file on Linux but its end
-// position is no size, so anything but a regular file is refused before its size is taken.
-std::vector<uint8_t> ReadRegularFile(const char* path);
 
 // The steps of GetHeicExif.
 

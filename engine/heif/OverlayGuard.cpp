@@ -1,10 +1,10 @@
 #include "heif/OverlayGuard.h"
 
-#include <fstream>
 #include <span>
-#include <sstream>
 
+#include "base/MappedFile.h"
 #include "container/ByteRange.h"
+#include "container/IsoBox.h"
 #include "container/HevcImageFileReader.h"
 #include "heif/LibheifVersion.h"
 
@@ -20,39 +20,18 @@ int64_t ReadSigned(ByteRange& range, size_t size) {
     return static_cast<int64_t>(value ^ signBit) - static_cast<int64_t>(signBit);
 }
 
-uint64_t BigEndian(const unsigned char* bytes, size_t size) {
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; ++i) value = value << 8 | bytes[i];
-    return value;
-}
-
 // The file's first bytes up to the end of its root 'meta' box, which holds the item descriptions (overlays
-// keep theirs in its 'idat'), read without the coded images; empty when no meta box is found. Reading only
-// this much keeps the large one-off buffer of the whole file out of the decoder's way.
-std::string ReadThroughMetaBox(const char* path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const auto fileSize = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
-    uint64_t offset = 0;
-    while (file && offset + 8 <= fileSize) {
-        unsigned char header[16] = {};
-        file.seekg(static_cast<std::streamoff>(offset));
-        file.read(reinterpret_cast<char*>(header),
-                  static_cast<std::streamsize>(std::min<uint64_t>(16, fileSize - offset)));
-        uint64_t size = BigEndian(header, 4);
-        if (size == 1) size = BigEndian(header + 8, 8);
-        if (size == 0) size = fileSize - offset;
-        if (size < 8 || size > fileSize - offset) return {};
-        offset += size;
-        if (std::string(reinterpret_cast<char*>(header) + 4, 4) != "meta") continue;
-        std::string leading(offset, '\0');
-        file.seekg(0);
-        file.read(leading.data(), static_cast<std::streamsize>(offset));
-        return file ? leading : std::string();
+// keep theirs in its 'idat'), without the coded images behind it. Throws ContainerError when no meta box is
+// found.
+std::span<const uint8_t> ThroughMetaBox(std::span<const uint8_t> file) {
+    ByteRange top(file);
+    while (!top.Empty()) {
+        if (ReadIsoBox(top).type == "meta") return file.first(top.Offset());
     }
-    return {};
+    throw ContainerError("no meta box");
 }
 
-std::set<uint32_t> NegativeOverlays(std::istream& container) {
+std::set<uint32_t> NegativeOverlays(std::span<const uint8_t> container) {
     HevcImageFileReader reader;
     reader.initialize(container);
     const uint32_t root = reader.getFileProperties().rootLevelMetaBoxContextId;
@@ -90,14 +69,13 @@ bool HasNegativeOverlayOffset(const std::vector<uint8_t>& description) {
 
 OverlayGuard::OverlayGuard(const char* path) {
     if (!LibheifOlderThan(1, 21)) return;
+    const MappedFile file(path);
     try {
-        std::istringstream leading(ReadThroughMetaBox(path));
-        refused_ = NegativeOverlays(leading);
+        refused_ = NegativeOverlays(ThroughMetaBox(file.Bytes()));
     } catch (const ContainerError&) {
         // An overlay description outside the meta box: read the whole file.
         try {
-            std::ifstream whole(path, std::ios::binary);
-            refused_ = NegativeOverlays(whole);
+            refused_ = NegativeOverlays(file.Bytes());
         } catch (const ContainerError&) {
             refused_.clear();
         }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <span>
 #include <string>
 
 #include "container/HevcImageFileReader.h"
@@ -161,8 +161,7 @@ bool IsSharedReferenceRefusal(const char* message) {
 bool RewriteSharedReferences(std::vector<uint8_t>& file) {
     try {
         HevcImageFileReader reader;
-        std::istringstream stream(std::string(file.begin(), file.end()));
-        reader.initialize(stream);
+        reader.initialize(std::span<const uint8_t>(file));
         const auto contexts = reader.getMetaBoxContexts();
         const auto root = contexts.find(reader.getFileProperties().rootLevelMetaBoxContextId);
         if (root == contexts.end()) return false;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "exif/HeicExif.h"
+#include "base/MappedFile.h"
 #include "exif/HeicExifAssert.h"
 #include "io/PendingFile.h"
 

@@ -24,7 +24,7 @@ std::int64_t GetFileSize(const std::string& path);
 std::int64_t OpenTextFile(const std::string& path, FileSlot& slot);
 std::int64_t OpenBytesFile(const std::string& path, FileSlot& slot);
 
-// Every byte of the file, NUL bytes included.
+// Every byte of the regular file, NUL bytes included; anything but a regular file has no size here.
 std::string ReadWholeFile(const std::string& path);
 
 // The text variants write up to the first NUL; the bytes variants write every byte.

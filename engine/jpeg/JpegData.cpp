@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "base/CHandle.h"
 #include "base/MappedFile.h"
 #include "io/PendingFile.h"
 
@@ -18,10 +19,7 @@ constexpr std::size_t kMaxFillBytes = 7;
 // A segment's 16-bit length counts its own two bytes.
 constexpr std::size_t kMaxPayloadSize = 0xFFFF - 2;
 
-struct BufferFree {
-    void operator()(unsigned char* buffer) const { std::free(buffer); }
-};
-using BufferPtr = std::unique_ptr<unsigned char, BufferFree>;
+using BufferPtr = MallocPtr<unsigned char>;
 
 void LogNoMemory(const JpegData& data, std::size_t byteCount) {
     exif_log(data.log.get(), EXIF_LOG_CODE_NO_MEMORY, kLogDomain, "Could not allocate %lu byte(s).",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/CHandle.h"
 #include "base/MappedFile.h"
 #include "exif/HeicExifAssert.h"
 #include "io/PendingFile.h"
@@ -17,12 +18,8 @@ constexpr size_t kInputBodyOffset = 20;
 // The APP1 length field has 16 bits and counts itself.
 constexpr unsigned kLargestSegmentBlock = 65533;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 struct SavedBlock {
-    std::unique_ptr<unsigned char, FreeDeleter> bytes;
+    MallocPtr<unsigned char> bytes;
     unsigned int length = 0;
 };
 
@@ -31,7 +28,7 @@ SavedBlock SaveBlock(ExifData* exif) {
     unsigned int length = 0;
     exif_data_save_data(exif, &exif_data, &length);
     HEIC_EXIF_ASSERT(exif_data != NULL);
-    return {std::unique_ptr<unsigned char, FreeDeleter>(exif_data), length};
+    return {MallocPtr<unsigned char>(exif_data), length};
 }
 
 // The block without the EXIF IFD's maker note, which leaves the caller's data as it was.

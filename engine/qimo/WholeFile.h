@@ -4,17 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "base/CHandle.h"
 
 namespace Qimo {
 
-struct FileClose {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 // A place owned by the caller that holds an open file or nothing; the file is closed with the slot.
-using FileSlot = std::unique_ptr<FILE, FileClose>;
+using FileSlot = FileHandle;
 
 // The size in bytes of the file at path.
 std::int64_t GetFileSize(const std::string& path);

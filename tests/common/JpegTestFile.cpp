@@ -6,14 +6,15 @@
 #include <iterator>
 #include <limits>
 
-#include "jpeg/JpegEncoder.h"
+#include "jpeg/JpegCodec.h"
 
 namespace ormilo::test {
 namespace {
 
-bool Decompress(jpeg_decompress_struct& cinfo, JpegErrorRecord& error, const Bytes& jpeg,
-                J_COLOR_SPACE colorSpace, bool fancyUpsampling, DecodedJpeg& out) {
-    if (setjmp(error.recovery)) return false;
+bool Decompress(JpegDecompression& codec, const Bytes& jpeg, J_COLOR_SPACE colorSpace, bool fancyUpsampling,
+                DecodedJpeg& out) {
+    jpeg_decompress_struct& cinfo = codec.cinfo;
+    if (setjmp(codec.error.recovery)) return false;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&cinfo, TRUE);
@@ -72,12 +73,8 @@ std::vector<JpegSegment> SegmentsWithMarker(const Bytes& jpeg, int marker) {
 
 DecodedJpeg DecodeJpeg(const Bytes& jpeg, J_COLOR_SPACE colorSpace, bool fancyUpsampling) {
     DecodedJpeg out;
-    jpeg_decompress_struct cinfo{};
-    JpegErrorRecord error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    out.ok = Decompress(cinfo, error, jpeg, colorSpace, fancyUpsampling, out);
-    jpeg_destroy_decompress(&cinfo);
+    JpegDecompression codec;
+    out.ok = Decompress(codec, jpeg, colorSpace, fancyUpsampling, out);
     return out;
 }
 

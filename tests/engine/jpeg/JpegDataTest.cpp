@@ -3,6 +3,7 @@
 
 #include "exif/HeicExif.h"
 #include "jpeg/JpgAddExif.h"
+#include "base/CHandle.h"
 #include "common/JpegTestEncoder.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"
@@ -32,10 +33,7 @@ using ormilo::test::SavedExifBlock;
 using ormilo::test::ScratchFolder;
 using ormilo::test::WriteBytes;
 
-struct JpegDataRelease_ {
-    void operator()(JpegData* data) const { JpegDataRelease(data); }
-};
-using JpegDataPtr = std::unique_ptr<JpegData, JpegDataRelease_>;
+using JpegDataPtr = CHandle<JpegData, JpegDataRelease>;
 
 JpegDataPtr Parse(const Bytes& bytes) {
     return JpegDataPtr(JpegDataFromBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())));

@@ -4,6 +4,7 @@
 #include <set>
 #include <span>
 
+#include "base/CheckedArithmetic.h"
 #include "base/MappedFile.h"
 #include "container/IsoBox.h"
 
@@ -137,19 +138,15 @@ MetaBoxContext ParseMetaBox(ByteRange content) {
     return context;
 }
 
-uint64_t CheckedAdd(uint64_t a, uint64_t b) {
-    if (b > UINT64_MAX - a) throw ContainerError("item offset overflows");
-    return a + b;
-}
-
 // The file span of one extent inside its source (the file or the idat), checked against the source.
 FileSpan ExtentSpan(const FileSpan& source, uint64_t baseOffset, const ItemExtent& extent) {
-    const uint64_t start = CheckedAdd(baseOffset, extent.offset);
-    if (start > source.size) throw ContainerError("item extent starts past the end of its data");
-    const uint64_t available = source.size - start;
+    const std::optional<uint64_t> start = CheckedAdd(baseOffset, extent.offset);
+    if (!start) throw ContainerError("item offset overflows");
+    if (*start > source.size) throw ContainerError("item extent starts past the end of its data");
+    const uint64_t available = source.size - *start;
     const uint64_t length = extent.length == 0 ? available : extent.length;
     if (length > available) throw ContainerError("item extent runs past the end of its data");
-    return FileSpan{source.offset + static_cast<size_t>(start), static_cast<size_t>(length)};
+    return FileSpan{source.offset + static_cast<size_t>(*start), static_cast<size_t>(length)};
 }
 
 // The file must begin with ftyp; of the other root boxes only the one meta box is read. Once the meta box is

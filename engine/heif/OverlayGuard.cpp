@@ -3,7 +3,7 @@
 #include <span>
 
 #include "base/MappedFile.h"
-#include "container/ByteRange.h"
+#include "base/ByteRange.h"
 #include "container/IsoBox.h"
 #include "container/HevcImageFileReader.h"
 #include "heif/LibheifVersion.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "base/ByteOrder.h"
 #include "base/CHandle.h"
 #include "base/MappedFile.h"
 #include "io/PendingFile.h"
@@ -77,7 +78,7 @@ std::size_t ScanEnd(const unsigned char* bytes, std::size_t size, std::size_t sc
 std::size_t ParseSegment(JpegData& data, const unsigned char* bytes, std::size_t size, std::size_t m) {
     JpegSection& section = data.sections.back();
     if (size - m < 3) return 0;
-    const std::size_t length = (std::size_t{bytes[m + 1]} << 8) | bytes[m + 2];
+    const std::size_t length = LoadUInt(bytes + m + 1, 2, ByteOrder::Big);
     const std::size_t payloadEnd = m + 1 + length;
     if (length < 2 || payloadEnd > size) return 0;
     if (section.marker == JpegMarkerAPP1) {
@@ -101,8 +102,9 @@ class ByteSink {
     }
     void PutByte(unsigned char byte) { Put(&byte, 1); }
     void PutLength(std::size_t payloadSize) {
-        PutByte(static_cast<unsigned char>((payloadSize + 2) >> 8));
-        PutByte(static_cast<unsigned char>((payloadSize + 2) & 0xFF));
+        unsigned char length[2];
+        StoreUInt(length, payloadSize + 2, sizeof length, ByteOrder::Big);
+        Put(length, sizeof length);
     }
     std::size_t Size() const { return size_; }
 

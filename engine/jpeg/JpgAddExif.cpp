@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "base/CHandle.h"
 #include "base/MappedFile.h"
 #include "exif/HeicExifAssert.h"
@@ -63,12 +64,9 @@ bool IsPlainJpeg(const std::vector<uint8_t>& input) {
 bool WriteItem(FILE* out, const void* bytes, size_t count) { return std::fwrite(bytes, count, 1, out) == 1; }
 
 bool WriteWithBlock(FILE* out, const std::vector<uint8_t>& input, const SavedBlock& block) {
-    static const unsigned char kStart[] = {0xFF, 0xD8, 0xFF, 0xE1};
-    const unsigned segmentLength = block.length + 2;
-    return WriteItem(out, kStart, sizeof kStart) &&
-           std::fputc(static_cast<int>(segmentLength >> 8), out) != EOF &&
-           std::fputc(static_cast<int>(segmentLength & 0xFF), out) != EOF &&
-           WriteItem(out, block.bytes.get(), block.length) &&
+    unsigned char start[] = {0xFF, 0xD8, 0xFF, 0xE1, 0, 0};  // SOI, APP1 and its length
+    StoreUInt(start + 4, block.length + 2, 2, ByteOrder::Big);
+    return WriteItem(out, start, sizeof start) && WriteItem(out, block.bytes.get(), block.length) &&
            WriteItem(out, input.data() + kInputBodyOffset, input.size() - kInputBodyOffset);
 }
 

@@ -16,9 +16,9 @@ class ByteWriter {
 
     // The low byteCount (0 to 8) bytes of value.
     ByteWriter& UInt(uint64_t value, size_t byteCount) {
-        const size_t at = bytes_.size();
-        bytes_.resize(at + byteCount);
-        StoreUInt(bytes_.data() + at, value, byteCount, order_);
+        uint8_t number[8];
+        StoreUInt(number, value, byteCount, order_);
+        bytes_.insert(bytes_.end(), number, number + byteCount);
         return *this;
     }
     ByteWriter& UInt8(uint8_t value) { return UInt(value, 1); }

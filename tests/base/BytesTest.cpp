@@ -38,8 +38,9 @@ TEST(ByteOrder, LoadsAndStoresEveryWidthInBothOrders) {
 }
 
 TEST(ByteWriter, WritesInItsOrderAndPatchesSizes) {
+    const uint8_t tail[] = {9};
     ByteWriter big;
-    big.UInt32(0).Text("free").UInt16(0x0102).UInt(0x030405, 3).Append(std::vector<uint8_t>{9});
+    big.UInt32(0).Text("free").UInt16(0x0102).UInt(0x030405, 3).Append(tail);
     big.PatchUInt(0, big.Size(), 4);
     EXPECT_EQ(big.Written(), (std::vector<uint8_t>{0, 0, 0, 14, 'f', 'r', 'e', 'e', 1, 2, 3, 4, 5, 9}));
     ByteWriter little(ByteOrder::Little);

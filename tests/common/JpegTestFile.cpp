@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "base/MappedFile.h"
 #include "jpeg/JpegCodec.h"
 
 namespace ormilo::test {
@@ -36,10 +35,7 @@ bool Decompress(JpegDecompression& codec, const Bytes& jpeg, J_COLOR_SPACE color
 
 }  // namespace
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+Bytes ReadBytes(const std::filesystem::path& path) { return ReadRegularFile(path.c_str()); }
 
 Bytes SavedExifBlock(ExifData* exif) {
     unsigned char* data = nullptr;

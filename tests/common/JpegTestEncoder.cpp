@@ -5,7 +5,7 @@
 #include <fstream>
 #include <memory>
 
-#include "base/CHandle.h"
+#include "common/TakeBuffer.h"
 #include "jpeg/JpegCodec.h"
 
 namespace ormilo::test {
@@ -34,8 +34,7 @@ Bytes EncodeTestJpeg(int width, int height, int components, bool progressive) {
         jpeg_write_scanlines(&compress, rows, 1);
     }
     jpeg_finish_compress(&compress);
-    const MallocPtr<unsigned char> written(buffer);
-    return Bytes(buffer, buffer + size);
+    return TakeBuffer(buffer, size);
 }
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {

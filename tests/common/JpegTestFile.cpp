@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/MappedFile.h"
+#include "common/TakeBuffer.h"
 #include "jpeg/JpegCodec.h"
 
 namespace ormilo::test {
@@ -41,9 +42,7 @@ Bytes SavedExifBlock(ExifData* exif) {
     unsigned char* data = nullptr;
     unsigned int size = 0;
     exif_data_save_data(exif, &data, &size);
-    Bytes block(data, data + size);
-    std::free(data);
-    return block;
+    return TakeBuffer(data, size);
 }
 
 std::vector<JpegSegment> SegmentsBeforeScan(const Bytes& jpeg) {

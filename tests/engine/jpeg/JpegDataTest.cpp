@@ -5,6 +5,7 @@
 #include "jpeg/JpgAddExif.h"
 #include "base/CHandle.h"
 #include "common/CommandOutput.h"
+#include "common/TakeBuffer.h"
 #include "common/JpegTestEncoder.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"
@@ -44,9 +45,7 @@ Bytes Serialize(JpegData* data) {
     unsigned char* buffer = nullptr;
     std::uint32_t size = 0;
     JpegDataSerialize(data, &buffer, &size);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return ormilo::test::TakeBuffer(buffer, size);
 }
 
 std::vector<int> Markers(const JpegData& data) {

@@ -8,7 +8,7 @@
 #include "common/HeifTestImage.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
-#include "base/CHandle.h"
+#include "common/TakeBuffer.h"
 #include "jpeg/JpegCodec.h"
 
 using namespace ormilo::test;
@@ -72,8 +72,8 @@ Bytes EncodeInterleavedReference(const heif_image* image, int quality) {
     unsigned long size = 0;
     JpegCompression codec;
     const bool ok = CompressInterleaved(codec, image, quality, &buffer, &size);
-    const MallocPtr<unsigned char> written(buffer);
-    return ok ? Bytes(buffer, buffer + size) : Bytes{};
+    Bytes bytes = ormilo::test::TakeBuffer(buffer, size);
+    return ok ? bytes : Bytes{};
 }
 
 class JpegEncoderTest : public testing::Test {

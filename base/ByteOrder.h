@@ -17,7 +17,7 @@ constexpr uint64_t LoadUInt(const uint8_t* bytes, size_t count, ByteOrder order)
     return value;
 }
 
-// The low count bytes of value into the count bytes at out.
+// The low count bytes of value into the count bytes at out; zeros beyond the eighth.
 constexpr void StoreUInt(uint8_t* out, uint64_t value, size_t count, ByteOrder order) {
     for (size_t i = 0; i < count; ++i, value >>= 8)
         out[order == ByteOrder::Big ? count - 1 - i : i] = static_cast<uint8_t>(value);

@@ -14,11 +14,11 @@ class ByteWriter {
   public:
     explicit ByteWriter(ByteOrder order = ByteOrder::Big) : order_(order) {}
 
-    // The low byteCount (0 to 8) bytes of value.
+    // value in byteCount bytes: its low ones, zeros beyond the eighth.
     ByteWriter& UInt(uint64_t value, size_t byteCount) {
-        uint8_t number[8];
-        StoreUInt(number, value, byteCount, order_);
-        bytes_.insert(bytes_.end(), number, number + byteCount);
+        const size_t at = bytes_.size();
+        bytes_.insert(bytes_.end(), byteCount, 0);
+        StoreUInt(bytes_.data() + at, value, byteCount, order_);
         return *this;
     }
     ByteWriter& UInt8(uint8_t value) { return UInt(value, 1); }

@@ -46,6 +46,7 @@ TEST(ByteWriter, WritesInItsOrderAndPatchesSizes) {
     ByteWriter little(ByteOrder::Little);
     little.UInt16(0x0102).UInt32(0x03040506).UInt8(7);
     EXPECT_EQ(little.Take(), (std::vector<uint8_t>{2, 1, 6, 5, 4, 3, 7}));
+    EXPECT_EQ(ByteWriter().UInt(0x0102, 10).Take(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
 }
 
 TEST(ByteRange, ReadsLittleEndianNumbersAndKeepsTheOrderInItsParts) {

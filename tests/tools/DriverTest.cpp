@@ -146,6 +146,9 @@ TEST(Driver, ExifIsKeptForJpgUnlessAsked) {
 // The source's bytes are not held in memory: a photo followed by a 1.5 GB free box (sparse, so it takes no
 // disk space) converts with its EXIF data while the driver may allocate no more than 512 MB.
 TEST(Driver, APaddedPhotoKeepsItsExifInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory counts against the data limit";
+#endif
     if (!HaveTool("exiftool") || !HaveTool("prlimit")) GTEST_SKIP() << "exiftool or prlimit not installed";
     ScratchFolder input, output;
     const QString padded = input.File("padded.heic");

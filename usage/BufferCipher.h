@@ -2,13 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
-struct FreeDeleter {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
-};
-using CipherBuffer = std::unique_ptr<unsigned char[], FreeDeleter>;
+#include "base/CHandle.h"
+
+using CipherBuffer = MallocPtr<unsigned char[]>;
 
 // Encipher length bytes of input under the first 16 bytes of key; iv is the 16-byte IV given to the mode
 // layer (zeros when null; ECB does not use it). On success returns 0 and sets output and outputLength

@@ -2,20 +2,16 @@
 
 #include <curl/curl.h>
 
+#include "base/CHandle.h"
+
 #include <memory>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
+using CurlEasy = CHandle<CURL, curl_easy_cleanup>;
+using CurlList = CHandle<curl_slist, curl_slist_free_all>;
 
 // libcurl's global set-up, once per process, before the first handle on any thread.
 void InitialiseCurlOnce() {

@@ -3,10 +3,9 @@
 #include <json/value.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "base/MappedFile.h"
 #include "usage/UrlEscaping.h"
 #include "usage/UserActionAnalysis.h"
 #include "usage/Utf8.h"
@@ -26,13 +25,10 @@ std::optional<std::string> DataFolder() {
     return std::nullopt;
 }
 
-// A whole file's bytes, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
+// A regular file's bytes as text; empty when it cannot be read.
+std::string FileText(const std::string& path) {
+    const MappedFile file(path.c_str());
+    return std::string(file.Bytes().begin(), file.Bytes().end());
 }
 
 // The upload's reply is read as JSON and discarded: nothing depends on it.
@@ -90,9 +86,9 @@ bool UserActionAnalysis::ErrorActionAsynch(const std::string& text, bool waitFor
 bool UserActionAnalysis::UploadLogAction() {
     const std::optional<std::string> folder = DataFolder();
     if (!folder) return false;
-    const std::optional<std::string> bytes = ReadWholeFile(*folder + "/Daxeni-Mac/Tolmek.log");
-    if (!bytes || bytes->empty()) return false;
-    ErrorActionAsynch(IsValidUtf8(*bytes) ? *bytes : std::string(), false);
+    const std::string text = FileText(*folder + "/Daxeni-Mac/Tolmek.log");
+    if (text.empty()) return false;
+    ErrorActionAsynch(IsValidUtf8(text) ? text : std::string(), false);
     return true;
 }
 
@@ -129,6 +125,6 @@ HttpRequest UserActionAnalysis::requestWithURlAndFileNameAndLocalFilePathBoundar
     request.body = "\r\n--" + boundary + "\r\n" +
                    "Content-Disposition: form-data; name=\"File\"; filename=\"" + fileName + "\"\r\n" +
                    "Content-Type:text/plain \r\n" + "Content-Transfer-Encoding: binary\r\n\r\n" +
-                   ReadWholeFile(localPath).value_or(std::string()) + "\r\n--" + boundary + "--\r\n";
+                   FileText(localPath) + "\r\n--" + boundary + "--\r\n";
     return request;
 }

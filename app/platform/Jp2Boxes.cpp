@@ -1,27 +1,22 @@
 #include "platform/Jp2Boxes.h"
 
-#include <QtEndian>
+#include "base/ByteOrder.h"
 
 namespace {
 
 constexpr quint32 kEnumeratedSrgb = 16;
 constexpr quint32 kEnumeratedGrey = 17;
 
-void AppendUint32(QByteArray& bytes, quint32 value) {
-    char big[4];
-    qToBigEndian(value, big);
-    bytes.append(big, 4);
-}
-
-void AppendUint16(QByteArray& bytes, quint16 value) {
-    char big[2];
-    qToBigEndian(value, big);
-    bytes.append(big, 2);
+// The big-endian byteCount bytes of value.
+void AppendUInt(QByteArray& bytes, quint64 value, size_t byteCount) {
+    uint8_t number[8];
+    StoreUInt(number, value, byteCount, ByteOrder::Big);
+    bytes.append(reinterpret_cast<const char*>(number), static_cast<qsizetype>(byteCount));
 }
 
 QByteArray Box(const char (&type)[5], const QByteArray& content) {
     QByteArray box;
-    AppendUint32(box, static_cast<quint32>(8 + content.size()));
+    AppendUInt(box, static_cast<quint32>(8 + content.size()), 4);
     box.append(type, 4);
     box.append(content);
     return box;
@@ -29,16 +24,16 @@ QByteArray Box(const char (&type)[5], const QByteArray& content) {
 
 QByteArray FileType() {
     QByteArray content("jp2 ", 4);
-    AppendUint32(content, 0);  // minor version
+    AppendUInt(content, 0, 4);  // minor version
     content.append("jp2 ", 4);
     return Box("ftyp", content);
 }
 
 QByteArray ImageHeader(const Jp2Header& header) {
     QByteArray content;
-    AppendUint32(content, header.height);
-    AppendUint32(content, header.width);
-    AppendUint16(content, header.components);
+    AppendUInt(content, header.height, 4);
+    AppendUInt(content, header.width, 4);
+    AppendUInt(content, header.components, 2);
     content.append(char(7));  // bits per component minus one, unsigned
     content.append(char(7));  // compression type: JPEG 2000
     content.append(char(0));  // colour space known
@@ -53,7 +48,7 @@ QByteArray ColourSpecification(const Jp2Header& header) {
     content.append(char(0));  // precedence
     content.append(char(0));  // approximation
     if (header.iccProfile.isEmpty())
-        AppendUint32(content, header.components == 1 ? kEnumeratedGrey : kEnumeratedSrgb);
+        AppendUInt(content, header.components == 1 ? kEnumeratedGrey : kEnumeratedSrgb, 4);
     else
         content.append(header.iccProfile);
     return Box("colr", content);
@@ -66,7 +61,7 @@ QByteArray Jp2File(const Jp2Header& header, const QByteArray& codestream) {
     file.append(FileType());
     file.append(Box("jp2h", ImageHeader(header) + ColourSpecification(header)));
     file.reserve(file.size() + 8 + codestream.size());
-    AppendUint32(file, static_cast<quint32>(8 + codestream.size()));
+    AppendUInt(file, static_cast<quint32>(8 + codestream.size()), 4);
     file.append("jp2c", 4);
     file.append(codestream);
     return file;

@@ -3,10 +3,9 @@
 #include <QColorSpace>
 
 #include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 
-#include <jpeglib.h>
+#include "base/CHandle.h"
+#include "jpeg/JpegCodec.h"
 
 namespace {
 
@@ -14,64 +13,45 @@ namespace {
 constexpr qint64 kMaxPixels = qint64(1) << 28;
 constexpr int kRowsPerRead = 16;
 
-// libjpeg reports errors by calling error_exit, which must not return: it jumps back to the recovery point.
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf recovery;
-};
-
-[[noreturn]] void JumpToRecovery(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->recovery, 1);
-}
-
 void IgnoreMessage(j_common_ptr) {}
 
-// The decompressor and its error record; released whatever state libjpeg was left in.
+// The decompressor, quiet, and the ICC profile it gathered from the APP2 segments.
 struct Decompression {
-    Decompression() {
-        cinfo.err = jpeg_std_error(&error.manager);
-        error.manager.error_exit = JumpToRecovery;
-        error.manager.output_message = IgnoreMessage;
-    }
-    ~Decompression() {
-        std::free(icc);
-        jpeg_destroy_decompress(&cinfo);
-    }
-    Decompression(const Decompression&) = delete;
-    Decompression& operator=(const Decompression&) = delete;
+    Decompression() { codec.error.manager.output_message = IgnoreMessage; }
 
-    jpeg_decompress_struct cinfo{};
-    JpegError error{};
-    JOCTET* icc = nullptr;  // the ICC profile gathered from the APP2 segments, allocated by libjpeg
+    JpegDecompression codec;
+    MallocPtr<JOCTET> icc;  // allocated by libjpeg
     unsigned int iccSize = 0;
 };
 
 // Reads the markers up to the first scan and the ICC profile of the APP2 segments. No object with a
 // destructor lives in the frames that a libjpeg error jumps over.
 bool ReadHeader(Decompression& d, const QByteArray& bytes) {
-    if (setjmp(d.error.recovery)) return false;
-    jpeg_create_decompress(&d.cinfo);
-    jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+    if (setjmp(d.codec.error.recovery)) return false;
+    jpeg_create_decompress(&d.codec.cinfo);
+    jpeg_mem_src(&d.codec.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
-    jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF);
-    if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
-    jpeg_read_icc_profile(&d.cinfo, &d.icc, &d.iccSize);
+    jpeg_save_markers(&d.codec.cinfo, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&d.codec.cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    JOCTET* icc = nullptr;
+    jpeg_read_icc_profile(&d.codec.cinfo, &icc, &d.iccSize);
+    d.icc.reset(icc);
     return true;
 }
 
 bool ReadPixels(Decompression& d, J_COLOR_SPACE space, uchar* pixels, qsizetype bytesPerLine) {
-    if (setjmp(d.error.recovery)) return false;
-    d.cinfo.out_color_space = space;
-    jpeg_start_decompress(&d.cinfo);
+    if (setjmp(d.codec.error.recovery)) return false;
+    d.codec.cinfo.out_color_space = space;
+    jpeg_start_decompress(&d.codec.cinfo);
     JSAMPROW rows[kRowsPerRead];
-    while (d.cinfo.output_scanline < d.cinfo.output_height) {
-        const JDIMENSION first = d.cinfo.output_scanline;
+    while (d.codec.cinfo.output_scanline < d.codec.cinfo.output_height) {
+        const JDIMENSION first = d.codec.cinfo.output_scanline;
         JDIMENSION count = 0;
-        for (; count < kRowsPerRead && first + count < d.cinfo.output_height; ++count)
+        for (; count < kRowsPerRead && first + count < d.codec.cinfo.output_height; ++count)
             rows[count] = pixels + static_cast<qsizetype>(first + count) * bytesPerLine;
-        jpeg_read_scanlines(&d.cinfo, rows, count);
+        jpeg_read_scanlines(&d.codec.cinfo, rows, count);
     }
-    jpeg_finish_decompress(&d.cinfo);
+    jpeg_finish_decompress(&d.codec.cinfo);
     return true;
 }
 
@@ -102,12 +82,13 @@ QImage DecodeJpeg(const QByteArray& bytes, QImage::Format colourFormat) {
     Decompression d;
     QImage::Format format = QImage::Format_Invalid;
     J_COLOR_SPACE space = JCS_UNKNOWN;
-    if (!ReadHeader(d, bytes) || !OutputSpace(d.cinfo, colourFormat, format, space)) return {};
-    if (qint64(d.cinfo.image_width) * d.cinfo.image_height > kMaxPixels) return {};
-    QImage image(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height), format);
+    if (!ReadHeader(d, bytes) || !OutputSpace(d.codec.cinfo, colourFormat, format, space)) return {};
+    if (qint64(d.codec.cinfo.image_width) * d.codec.cinfo.image_height > kMaxPixels) return {};
+    QImage image(static_cast<int>(d.codec.cinfo.image_width), static_cast<int>(d.codec.cinfo.image_height),
+                 format);
     if (image.isNull() || !ReadPixels(d, space, image.bits(), image.bytesPerLine())) return {};
     if (d.icc)
         image.setColorSpace(QColorSpace::fromIccProfile(
-            QByteArray(reinterpret_cast<const char*>(d.icc), static_cast<qsizetype>(d.iccSize))));
+            QByteArray(reinterpret_cast<const char*>(d.icc.get()), static_cast<qsizetype>(d.iccSize))));
     return image;
 }

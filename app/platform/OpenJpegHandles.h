@@ -5,21 +5,11 @@
 
 #include <QByteArray>
 
-#include <memory>
+#include "base/CHandle.h"
 
-struct OpjCodecFree {
-    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
-};
-struct OpjStreamFree {
-    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
-};
-struct OpjImageFree {
-    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
-
-using OpjCodec = std::unique_ptr<opj_codec_t, OpjCodecFree>;
-using OpjStream = std::unique_ptr<opj_stream_t, OpjStreamFree>;
-using OpjImage = std::unique_ptr<opj_image_t, OpjImageFree>;
+using OpjCodec = CHandle<opj_codec_t, opj_destroy_codec>;
+using OpjStream = CHandle<opj_stream_t, opj_stream_destroy>;
+using OpjImage = CHandle<opj_image_t, opj_image_destroy>;
 
 // A stream that writes into bytes (growing it, seeking within it); bytes must outlive the stream.
 OpjStream MakeOpjOutputStream(QByteArray& bytes);

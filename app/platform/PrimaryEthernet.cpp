@@ -12,12 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include "base/CHandle.h"
+
 namespace {
 
 constexpr unsigned NoInterfaceCode = 5;  // reported when no Ethernet interface exists
 constexpr unsigned long RouteUp = 0x1;   // RTF_UP in the routing table's flags
-
-using FilePointer = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
 void PrintCode(std::ostream& out, const char* operation, unsigned code) {
     char line[96];
@@ -123,7 +123,7 @@ HardwareAddress ReadPrimaryEthernetAddress(const NetworkSources& sources, std::o
         routed && std::find(interfaces.begin(), interfaces.end(), *routed) != interfaces.end();
     const std::string& primary = routedIsEthernet ? *routed : interfaces.front();
 
-    const FilePointer file(std::fopen((sources.interfaces / primary / "address").c_str(), "r"), &std::fclose);
+    const FileHandle file(std::fopen((sources.interfaces / primary / "address").c_str(), "r"));
     if (!file) {
         const unsigned code = static_cast<unsigned>(errno);
         PrintCode(out, "IORegistryEntryGetParentEntry", code);

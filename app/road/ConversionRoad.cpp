@@ -1,8 +1,10 @@
 #include "road/ConversionRoad.h"
 
 #include "road/ExifOrientation.h"
+#include "base/MappedFile.h"
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
+#include "jpeg/JpgAddExif.h"
 #include "road/HeicGathering.h"
 #include "platform/ImageEncoder.h"
 #include "platform/JpegReader.h"
@@ -10,7 +12,6 @@
 #include "road/OutputNaming.h"
 #include "road/OutputType.h"
 #include "road/RowIntermediates.h"
-#include "road/SourceFile.h"
 #include "image/ZLImage.h"
 #include "heif/heif_convert.h"
 
@@ -58,14 +59,11 @@ class RowConversion {
     int SavedFiles() const { return savedFiles_; }
 
   private:
-    // Opens the source; its bytes are read only for its EXIF data.
+    // Opens the source, a regular file; its bytes are mapped, not copied, and read only for its EXIF data.
     bool ReadSource() {
-        QFile source;
-        if (!OpenRegularFile(row_.HeicPath, source)) return false;
-        if (!settings_.bExif) return true;
-        const QByteArray bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError) return false;
-        exif_.reset(GetHeicExif(bytes.constData(), static_cast<size_t>(bytes.size())));
+        const MappedFile source(EncodedName(row_.HeicPath).constData());
+        if (!source.IsMapped()) return false;
+        if (settings_.bExif) exif_.reset(GetHeicExif(source.Bytes().data(), source.Bytes().size()));
         return true;
     }
 

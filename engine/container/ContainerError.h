@@ -1,9 +1,7 @@
-// Thrown when an ISO base media file (HEIF) is malformed, or when one of its items cannot be read.
+// Thrown when an ISO base media file (HEIF) is malformed, or when one of its items cannot be read. It is the
+// byte reader's error, so that a read past the end of a box is caught as a malformed container.
 #pragma once
 
-#include <stdexcept>
+#include "base/ByteRange.h"
 
-class ContainerError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using ContainerError = ByteRangeError;

@@ -1,10 +1,11 @@
 #include "container/HevcImageFileReader.h"
 
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <span>
 
+#include "base/CheckedArithmetic.h"
+#include "base/MappedFile.h"
 #include "container/IsoBox.h"
 
 namespace {
@@ -149,19 +150,15 @@ MetaBoxContext ParseMetaBox(ByteRange content) {
     return context;
 }
 
-uint64_t CheckedAdd(uint64_t a, uint64_t b) {
-    if (b > UINT64_MAX - a) throw ContainerError("item offset overflows");
-    return a + b;
-}
-
 // The file span of one extent inside its source (the file or the idat), checked against the source.
 FileSpan ExtentSpan(const FileSpan& source, uint64_t baseOffset, const ItemExtent& extent) {
-    const uint64_t start = CheckedAdd(baseOffset, extent.offset);
-    if (start > source.size) throw ContainerError("item extent starts past the end of its data");
-    const uint64_t available = source.size - start;
+    const std::optional<uint64_t> start = CheckedAdd(baseOffset, extent.offset);
+    if (!start) throw ContainerError("item offset overflows");
+    if (*start > source.size) throw ContainerError("item extent starts past the end of its data");
+    const uint64_t available = source.size - *start;
     const uint64_t length = extent.length == 0 ? available : extent.length;
     if (length > available) throw ContainerError("item extent runs past the end of its data");
-    return FileSpan{source.offset + static_cast<size_t>(start), static_cast<size_t>(length)};
+    return FileSpan{source.offset + static_cast<size_t>(*start), static_cast<size_t>(length)};
 }
 
 // The file must begin with ftyp; of the other root boxes only the one meta box is read. Once the meta box is
@@ -191,18 +188,25 @@ std::map<uint32_t, MetaBoxContext> ParseRootBoxes(std::span<const uint8_t> fileB
 
 }  // namespace
 
-void HevcImageFileReader::initialize(std::istream& input) {
-    std::vector<uint8_t> fileBytes = ReadStream(input);
-    std::map<uint32_t, MetaBoxContext> metaBoxContexts = ParseRootBoxes(fileBytes);
-    fileBytes_ = std::move(fileBytes);
-    metaBoxContexts_ = std::move(metaBoxContexts);
+void HevcImageFileReader::initialize(std::istream& input) { Adopt(ReadStream(input)); }
+
+void HevcImageFileReader::initialize(const std::string& fileName) {
+    const MappedFile file(fileName.c_str());
+    if (!file.IsMapped()) throw ContainerError("cannot open " + fileName);
+    Adopt(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end()));
+}
+
+void HevcImageFileReader::initialize(std::span<const uint8_t> fileBytes) {
+    metaBoxContexts_ = ParseRootBoxes(fileBytes);
+    ownedBytes_.clear();
+    fileBytes_ = fileBytes;
     fileProperties_.rootLevelMetaBoxContextId = kRootMetaBoxContextId;
 }
 
-void HevcImageFileReader::initialize(const std::string& fileName) {
-    std::ifstream input(fileName, std::ios::binary);
-    if (!input) throw ContainerError("cannot open " + fileName);
-    initialize(input);
+// The vector's buffer stays where it is when the vector is moved, so the view can be taken before.
+void HevcImageFileReader::Adopt(std::vector<uint8_t> ownedBytes) {
+    initialize(std::span<const uint8_t>(ownedBytes));
+    ownedBytes_ = std::move(ownedBytes);
 }
 
 void HevcImageFileReader::getItemData(uint32_t contextId, uint32_t itemId, std::vector<uint8_t>& data) const {

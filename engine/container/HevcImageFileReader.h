@@ -9,6 +9,7 @@
 #include <istream>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class HevcImageFileReader {
     // ContainerError on a malformed container and then keeps what it held before.
     void initialize(std::istream& input);
     void initialize(const std::string& fileName);
+    // The same over bytes that the reader only views: they must outlive every later call.
+    void initialize(std::span<const uint8_t> fileBytes);
 
     const FileProperties& getFileProperties() const { return fileProperties_; }
     const std::map<uint32_t, MetaBoxContext>& getMetaBoxContexts() const { return metaBoxContexts_; }
@@ -69,7 +72,10 @@ class HevcImageFileReader {
     void getItemData(uint32_t contextId, uint32_t itemId, std::vector<uint8_t>& data) const;
 
   private:
-    std::vector<uint8_t> fileBytes_;
+    void Adopt(std::vector<uint8_t> ownedBytes);
+
+    std::vector<uint8_t> ownedBytes_;  // the bytes read from a stream or a file, which fileBytes_ views
+    std::span<const uint8_t> fileBytes_;
     FileProperties fileProperties_;
     std::map<uint32_t, MetaBoxContext> metaBoxContexts_;
 };

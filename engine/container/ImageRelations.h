@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "container/ByteRange.h"
+#include "base/ByteRange.h"
 
 struct ImageExtents {
     uint32_t width = 0;

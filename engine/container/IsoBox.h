@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "container/ByteRange.h"
+#include "base/ByteRange.h"
+#include "container/ContainerError.h"
 
 struct IsoBox {
     std::string type;   // the four-character code

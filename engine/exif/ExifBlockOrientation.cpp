@@ -1,5 +1,6 @@
 #include "exif/ExifBlockOrientation.h"
 
+#include "base/ByteOrder.h"
 #include "exif/ExifPtr.h"
 
 #include <cstring>
@@ -25,8 +26,7 @@ int OrientationOf(ExifData* exif) {
 
 int ExifBlockOrientation(const std::uint8_t* block, std::size_t size) {
     if (size < 4) return 1;
-    const std::uint32_t offset = (std::uint32_t{block[0]} << 24) | (std::uint32_t{block[1]} << 16) |
-                                 (std::uint32_t{block[2]} << 8) | std::uint32_t{block[3]};
+    const std::uint64_t offset = LoadUInt(block, 4, ByteOrder::Big);
     if (offset > size - 4) return 1;
     const std::uint8_t* tiff = block + 4 + offset;
     std::size_t tiffSize = size - 4 - offset;

@@ -1,21 +1,19 @@
 #include "exif/HeicExif.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <new>
-#include <sstream>
+#include <span>
 #include <vector>
 
+#include "base/MappedFile.h"
 #include "exif/ExifPtr.h"
+#include "exif/HeicExifEntries.h"
 #include "container/HevcImageFileReader.h"
 #include "exif/IfdEntry.h"
 #include "exif/MakerNoteRelocation.h"
 #include "exif/ParseExifBlock.h"
 #include "qimo/Strings.h"
-#include "qimo/WholeFile.h"
 
 namespace {
 
@@ -25,20 +23,14 @@ constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 HeicExifInfo ReadHeicExifInfo(const void* bytes, size_t length) {
     try {
         HevcImageFileReader reader;
-        std::istringstream stream(bytes ? std::string(static_cast<const char*>(bytes), length)
-                                        : std::string());
-        reader.initialize(stream);
+        reader.initialize(bytes ? std::span(static_cast<const uint8_t*>(bytes), length)
+                                : std::span<const uint8_t>());
         const std::string block =
             FindHeicExifBlock(reader, reader.getFileProperties().rootLevelMetaBoxContextId);
         return ExifInfoFromBlock(block);
     } catch (...) {
         return HeicExifInfo{};
     }
-}
-
-bool IsRegularFile(FILE* file) {
-    struct stat status;
-    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool IsTiffHeader(const uint8_t* p) {
@@ -82,7 +74,8 @@ ExifData* GetHeicExif(const void* bytes, size_t length) {
 }
 
 ExifData* GetHeicExifFromFile(const char* path) {
-    const std::vector<uint8_t> bytes = ReadRegularFile(path);
+    const MappedFile file(path);
+    const std::span<const uint8_t> bytes = file.Bytes();
     return bytes.empty() ? nullptr : GetHeicExif(bytes.data(), bytes.size());
 }
 
@@ -93,19 +86,6 @@ long OpenFileSize(FILE* file) {
     const long size = std::ftell(file);
     std::fseek(file, position, SEEK_SET);
     return size;
-}
-
-std::vector<uint8_t> ReadRegularFile(const char* path) {
-    Qimo::FileSlot file(path ? std::fopen(path, "rb") : nullptr);
-    if (!file || !IsRegularFile(file.get())) return {};
-    const long size = OpenFileSize(file.get());
-    if (size <= 0) return {};
-    try {
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        if (std::fread(bytes.data(), bytes.size(), 1, file.get()) == 1) return bytes;
-    } catch (const std::bad_alloc&) {
-    }
-    return {};
 }
 
 std::string FindHeicExifBlock(HevcImageFileReader& reader, const uint32_t& contextId) {

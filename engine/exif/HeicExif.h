@@ -1,6 +1,6 @@
 // The photo's EXIF data on its way from a HEIC file into the JPEG output: found in the file's Exif item,
 // parsed by the engine's own parser, rebuilt with libexif (a fixed choice of tags, Intel byte order) and
-// written into the JPEG's APP1 segment.
+// handed to JpgAddExif, which writes it into the JPEG's APP1 segment.
 #pragma once
 
 #include <cstddef>
@@ -19,22 +19,12 @@ class HevcImageFileReader;
 // The caller receives the only reference and releases it with exif_data_unref.
 ExifData* GetHeicExif(const void* bytes, size_t length);
 
-// GetHeicExif of the whole file at path; null when it cannot be opened, allocated or read whole.
+// GetHeicExif of the regular file at path, mapped rather than read, so that only its container's metadata
+// and its Exif item are brought into memory; null when it cannot be opened or mapped.
 ExifData* GetHeicExifFromFile(const char* path);
 
 // The size of an open file in bytes (its position is kept); -1 when it cannot be told.
 long OpenFileSize(FILE* file);
-
-// Every byte of the regular file at path; empty when it cannot be opened, is not a regular file, is
-// empty or cannot be allocated or read whole. A directory opens like a file on Linux but its end
-// position is no size, so anything but a regular file is refused before its size is taken.
-std::vector<uint8_t> ReadRegularFile(const char* path);
-
-// Writes outPath as the JPEG at jpegPath with exif serialised into an APP1 segment in place of the
-// input's 18-byte JFIF APP0 segment. The output appears under its name only when written whole.
-// A block too long for one segment is written without the maker note, and the JPEG is written without
-// EXIF when even that is too long. 1 when the output was written, 0 otherwise.
-int JpgAddExif(const char* jpegPath, const char* outPath, ExifData* exif);
 
 // The steps of GetHeicExif.
 
@@ -43,12 +33,3 @@ std::string FindHeicExifBlock(HevcImageFileReader& reader, const uint32_t& conte
 
 // The record parsed from block; Valid when the parse succeeded.
 HeicExifInfo ExifInfoFromBlock(const std::string& block);
-
-// The entry of tag in the IFD, made with libexif's default format and value for the tag when missing.
-ExifEntry* InitExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag);
-
-// A new zero-filled entry of size bytes and the format, added to the IFD; its component count is size.
-ExifEntry* CreateExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag, size_t size, ExifFormat format);
-
-// Adds the entries of the rebuilt EXIF data, in their fixed order, from the record.
-void AddHeicExifEntries(ExifData* exif, const HeicExifInfo& info);

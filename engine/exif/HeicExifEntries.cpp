@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "exif/HeicExif.h"
+#include "exif/HeicExifEntries.h"
 #include "exif/HeicExifAssert.h"
 
 ExifEntry* InitExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag) {

@@ -1,48 +1,44 @@
 #include "exif/IfdEntry.h"
 
 #include <cstring>
+#include <optional>
+
+#include "base/ByteOrder.h"
+#include "base/CheckedArithmetic.h"
+
+namespace {
+
+ByteOrder OrderOf(bool littleEndian) { return littleEndian ? ByteOrder::Little : ByteOrder::Big; }
+
+}  // namespace
 
 uint8_t ReadByteLE(const uint8_t* p) { return p[0]; }
 uint8_t ReadByteBE(const uint8_t* p) { return p[0]; }
 
-uint16_t ReadShortLE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint16_t ReadShortBE(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-uint32_t ReadLongLE(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint32_t ReadLongBE(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-TiffRational ReadRationalLE(const uint8_t* p) { return {ReadLongLE(p), ReadLongLE(p + 4)}; }
-TiffRational ReadRationalBE(const uint8_t* p) { return {ReadLongBE(p), ReadLongBE(p + 4)}; }
-
-IfdEntryHeader ReadEntryHeaderLE(const uint8_t* p) {
-    return {ReadShortLE(p), ReadShortLE(p + 2), ReadLongLE(p + 4), ReadLongLE(p + 8)};
-}
-
-IfdEntryHeader ReadEntryHeaderBE(const uint8_t* p) {
-    return {ReadShortBE(p), ReadShortBE(p + 2), ReadLongBE(p + 4), ReadLongBE(p + 8)};
-}
+uint16_t ReadShortLE(const uint8_t* p) { return ReadShort(p, true); }
+uint16_t ReadShortBE(const uint8_t* p) { return ReadShort(p, false); }
+uint32_t ReadLongLE(const uint8_t* p) { return ReadLong(p, true); }
+uint32_t ReadLongBE(const uint8_t* p) { return ReadLong(p, false); }
+TiffRational ReadRationalLE(const uint8_t* p) { return ReadRational(p, true); }
+TiffRational ReadRationalBE(const uint8_t* p) { return ReadRational(p, false); }
+IfdEntryHeader ReadEntryHeaderLE(const uint8_t* p) { return ReadEntryHeader(p, true); }
+IfdEntryHeader ReadEntryHeaderBE(const uint8_t* p) { return ReadEntryHeader(p, false); }
 
 uint16_t ReadShort(const uint8_t* p, bool littleEndian) {
-    return littleEndian ? ReadShortLE(p) : ReadShortBE(p);
+    return static_cast<uint16_t>(LoadUInt(p, 2, OrderOf(littleEndian)));
 }
 
 uint32_t ReadLong(const uint8_t* p, bool littleEndian) {
-    return littleEndian ? ReadLongLE(p) : ReadLongBE(p);
+    return static_cast<uint32_t>(LoadUInt(p, 4, OrderOf(littleEndian)));
 }
 
 TiffRational ReadRational(const uint8_t* p, bool littleEndian) {
-    return littleEndian ? ReadRationalLE(p) : ReadRationalBE(p);
+    return {ReadLong(p, littleEndian), ReadLong(p + 4, littleEndian)};
 }
 
 IfdEntryHeader ReadEntryHeader(const uint8_t* p, bool littleEndian) {
-    return littleEndian ? ReadEntryHeaderLE(p) : ReadEntryHeaderBE(p);
+    return {ReadShort(p, littleEndian), ReadShort(p + 2, littleEndian), ReadLong(p + 4, littleEndian),
+            ReadLong(p + 8, littleEndian)};
 }
 
 const char* ByteOrderName(int littleEndian) {
@@ -131,21 +127,6 @@ uint32_t ElementSize(uint16_t type) {
     }
 }
 
-// The byte-order-specific readers of one twin.
-struct LittleEndian {
-    static IfdEntryHeader Header(const uint8_t* p) { return ReadEntryHeaderLE(p); }
-    static uint16_t Short(const uint8_t* p) { return ReadShortLE(p); }
-    static uint32_t Long(const uint8_t* p) { return ReadLongLE(p); }
-    static TiffRational Rational(const uint8_t* p) { return ReadRationalLE(p); }
-};
-
-struct BigEndian {
-    static IfdEntryHeader Header(const uint8_t* p) { return ReadEntryHeaderBE(p); }
-    static uint16_t Short(const uint8_t* p) { return ReadShortBE(p); }
-    static uint32_t Long(const uint8_t* p) { return ReadLongBE(p); }
-    static TiffRational Rational(const uint8_t* p) { return ReadRationalBE(p); }
-};
-
 template <class T, class Convert>
 void ConvertValues(std::vector<T>& out, const uint8_t* source, uint32_t count, uint32_t elementSize,
                    Convert convert) {
@@ -153,19 +134,20 @@ void ConvertValues(std::vector<T>& out, const uint8_t* source, uint32_t count, u
     for (uint32_t i = 0; i < count; ++i) out[i] = convert(source + static_cast<size_t>(i) * elementSize);
 }
 
-template <class Order>
-void CopyValues(IfdEntry& entry, const uint8_t* source) {
+void CopyValues(IfdEntry& entry, const uint8_t* source, bool littleEndian) {
     const uint32_t count = entry.count();
     if (auto* bytes = entry.mutableBytes()) {
         bytes->assign(source, source + count);
     } else if (auto* text = entry.mutableString()) {
         text->assign(reinterpret_cast<const char*>(source), count);
     } else if (auto* shorts = entry.mutableShorts()) {
-        ConvertValues(*shorts, source, count, 2, Order::Short);
+        ConvertValues(*shorts, source, count, 2,
+                      [&](const uint8_t* p) { return ReadShort(p, littleEndian); });
     } else if (auto* longs = entry.mutableLongs()) {
-        ConvertValues(*longs, source, count, 4, Order::Long);
+        ConvertValues(*longs, source, count, 4, [&](const uint8_t* p) { return ReadLong(p, littleEndian); });
     } else if (auto* rationals = entry.mutableRationals()) {
-        ConvertValues(*rationals, source, count, 8, Order::Rational);
+        ConvertValues(*rationals, source, count, 8,
+                      [&](const uint8_t* p) { return ReadRational(p, littleEndian); });
     }
 }
 
@@ -174,13 +156,15 @@ void DropTrailingZero(IfdEntry& entry) {
     if (text && !text->empty() && text->back() == '\0') text->pop_back();
 }
 
-template <class Order>
-IfdEntry ReadIfdEntryIn(const uint8_t* block, uint32_t entryOffset, uint32_t tiffBase, uint32_t length) {
+}  // namespace
+
+IfdEntry ReadIfdEntry(const uint8_t* block, uint32_t entryOffset, bool littleEndian, uint32_t tiffBase,
+                      uint32_t length) {
     IfdEntry entry;
-    if (uint64_t{entryOffset} + kEntrySize > length) return entry;
+    if (!FitsWithin(entryOffset, kEntrySize, length)) return entry;
 
     const uint8_t* raw = block + entryOffset;
-    const IfdEntryHeader header = Order::Header(raw);
+    const IfdEntryHeader header = ReadEntryHeader(raw, littleEndian);
     entry.setTag(header.tag);
     entry.setType(header.type);
     entry.setCount(header.count);
@@ -191,25 +175,19 @@ IfdEntry ReadIfdEntryIn(const uint8_t* block, uint32_t entryOffset, uint32_t tif
     }
     if (entry.type() == kTiffFloat || entry.type() == kTiffDouble) return entry;
 
-    const uint64_t byteCount = uint64_t{header.count} * ElementSize(entry.type());
+    // A size or an offset that overflows 32 bits cannot lie inside the block.
+    const std::optional<uint32_t> byteCount = CheckedMultiply(header.count, ElementSize(entry.type()));
     const bool valuesInValueField = entry.type() != kTiffRational && entry.type() != kTiffSRational
-                                        ? byteCount <= kValueFieldSize
+                                        ? byteCount && *byteCount <= kValueFieldSize
                                         : header.count == 0;
+    const std::optional<uint32_t> valuesOffset = CheckedAdd(tiffBase, header.valueField);
     if (valuesInValueField) {
-        CopyValues<Order>(entry, raw + kValueFieldOffset);
-    } else if (uint64_t{tiffBase} + header.valueField + byteCount <= length) {
-        CopyValues<Order>(entry, block + tiffBase + header.valueField);
+        CopyValues(entry, raw + kValueFieldOffset, littleEndian);
+    } else if (byteCount && valuesOffset && FitsWithin(*valuesOffset, *byteCount, length)) {
+        CopyValues(entry, block + *valuesOffset, littleEndian);
     } else {
         entry.setTag(kInvalidIfdTag);
     }
     DropTrailingZero(entry);
     return entry;
-}
-
-}  // namespace
-
-IfdEntry ReadIfdEntry(const uint8_t* block, uint32_t entryOffset, bool littleEndian, uint32_t tiffBase,
-                      uint32_t length) {
-    return littleEndian ? ReadIfdEntryIn<LittleEndian>(block, entryOffset, tiffBase, length)
-                        : ReadIfdEntryIn<BigEndian>(block, entryOffset, tiffBase, length);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/CheckedArithmetic.h"
 #include "exif/ExifUntreatedTags.h"
 
 namespace {
@@ -200,8 +201,8 @@ class ExifBlockWalk {
         : info_(info), block_(block), length_(length), littleEndian_(littleEndian) {}
 
     int Run(uint32_t ifd0Offset) {
-        const uint64_t ifd0 = uint64_t{ifd0Offset} + kTiffBase;
-        if (ifd0 + 2 > length_) return kExifBadStructure;
+        const uint64_t ifd0 = BlockPosition(ifd0Offset);
+        if (!InBlock(ifd0, 2)) return kExifBadStructure;
         if (!WalkIfd(ifd0, &ExifBlockWalk::VisitIfd0Entry)) return kExifBadStructure;
         if (exifIfdOffset_ && !VisitLinkedIfd(*exifIfdOffset_, &ExifBlockWalk::VisitExifEntry))
             return kExifBadStructure;
@@ -213,11 +214,15 @@ class ExifBlockWalk {
   private:
     using EntryVisitor = void (ExifBlockWalk::*)(uint64_t entryPosition);
 
+    // The block position of an offset that counts from the TIFF header.
+    static uint64_t BlockPosition(uint32_t tiffOffset) { return uint64_t{tiffOffset} + kTiffBase; }
+    bool InBlock(uint64_t position, uint64_t count) const { return FitsWithin(position, count, length_); }
+
     // An IFD reached through IFD0 is skipped when its count and next offset cannot lie in the block;
     // false when its entries do not fit.
     bool VisitLinkedIfd(uint32_t offset, EntryVisitor visit) {
-        const uint64_t position = uint64_t{offset} + kTiffBase;
-        if (position + 4 > length_) return true;
+        const uint64_t position = BlockPosition(offset);
+        if (!InBlock(position, 4)) return true;
         return WalkIfd(position, visit);
     }
 
@@ -225,7 +230,7 @@ class ExifBlockWalk {
     // entries and the next-IFD offset do not fit.
     bool WalkIfd(uint64_t position, EntryVisitor visit) {
         const uint16_t count = ReadShort(block_ + position, littleEndian_);
-        if (position + 6 + kIfdEntrySize * count > length_) return false;
+        if (!InBlock(position, 6 + kIfdEntrySize * count)) return false;
         for (uint16_t i = 0; i < count; ++i) (this->*visit)(position + 2 + kIfdEntrySize * i);
         return true;
     }
@@ -312,8 +317,8 @@ class ExifBlockWalk {
     // The first count rationals of a GPS entry, at its value field's offset; false when they reach
     // past the block.
     bool ReadGpsRationals(const IfdEntryHeader& header, TiffRational* out, uint32_t count) const {
-        const uint64_t start = uint64_t{header.valueField} + kTiffBase;
-        if (start + 8 * uint64_t{count} > length_) return false;
+        const uint64_t start = BlockPosition(header.valueField);
+        if (!InBlock(start, 8 * uint64_t{count})) return false;
         for (uint32_t k = 0; k < count; ++k) out[k] = ReadRational(block_ + start + 8 * k, littleEndian_);
         return true;
     }
@@ -366,8 +371,8 @@ class ExifBlockWalk {
         if (header.type != kTiffAscii) return;
         const uint8_t* bytes = block_ + position + kValueFieldOffset;
         if (header.count > 4) {
-            const uint64_t start = uint64_t{header.valueField} + kTiffBase;
-            if (start + header.count > length_) return;
+            const uint64_t start = BlockPosition(header.valueField);
+            if (!InBlock(start, header.count)) return;
             bytes = block_ + start;
         }
         const auto* text = reinterpret_cast<const char*>(bytes);

@@ -1,11 +1,11 @@
 #include "heif/DerivedImageGuard.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "base/ByteRange.h"
+#include "base/MappedFile.h"
 #include "container/HevcImageFileReader.h"
+#include "container/IsoBox.h"
 #include "heif/GridCoverage.h"
 #include "heif/LibheifVersion.h"
 #include "heif/OverlayGuard.h"
@@ -16,36 +16,15 @@ constexpr char kNegativeOverlay[] =
     "Overlay image places an image at a negative offset, which this libheif release cannot decode safely";
 constexpr char kUncoveredGrid[] = "Grid image's tiles cannot cover its canvas";
 
-uint64_t BigEndian(const unsigned char* bytes, size_t size) {
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; ++i) value = value << 8 | bytes[i];
-    return value;
-}
-
 // The file's first bytes up to the end of its root 'meta' box, which holds the item descriptions (overlays
-// keep theirs in its 'idat'), read without the coded images; empty when no meta box is found. Reading only
-// this much keeps the large one-off buffer of the whole file out of the decoder's way.
-std::string ReadThroughMetaBox(const char* path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const auto fileSize = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
-    uint64_t offset = 0;
-    while (file && offset + 8 <= fileSize) {
-        unsigned char header[16] = {};
-        file.seekg(static_cast<std::streamoff>(offset));
-        file.read(reinterpret_cast<char*>(header),
-                  static_cast<std::streamsize>(std::min<uint64_t>(16, fileSize - offset)));
-        uint64_t size = BigEndian(header, 4);
-        if (size == 1) size = BigEndian(header + 8, 8);
-        if (size == 0) size = fileSize - offset;
-        if (size < 8 || size > fileSize - offset) return {};
-        offset += size;
-        if (std::string(reinterpret_cast<char*>(header) + 4, 4) != "meta") continue;
-        std::string leading(offset, '\0');
-        file.seekg(0);
-        file.read(leading.data(), static_cast<std::streamsize>(offset));
-        return file ? leading : std::string();
+// keep theirs in its 'idat'), without the coded images behind it. Throws ContainerError when no meta box is
+// found.
+std::span<const uint8_t> ThroughMetaBox(std::span<const uint8_t> file) {
+    ByteRange top(file);
+    while (!top.Empty()) {
+        if (ReadIsoBox(top).type == "meta") return file.first(top.Offset());
     }
-    return {};
+    throw ContainerError("no meta box");
 }
 
 // The reason to refuse one derived image of the meta box; null when it may be decoded.
@@ -86,7 +65,7 @@ void RefuseDependents(const ImageRelations& relations, std::map<uint32_t, const 
 
 }  // namespace
 
-std::map<uint32_t, const char*> DerivedImageRefusals(std::istream& container, bool checkOverlays) {
+std::map<uint32_t, const char*> DerivedImageRefusals(std::span<const uint8_t> container, bool checkOverlays) {
     HevcImageFileReader reader;
     reader.initialize(container);
     const auto contexts = reader.getMetaBoxContexts();
@@ -102,14 +81,13 @@ std::map<uint32_t, const char*> DerivedImageRefusals(std::istream& container, bo
 
 DerivedImageGuard::DerivedImageGuard(const char* path) {
     const bool checkOverlays = LibheifOlderThan(1, 21);
+    const MappedFile file(path);
     try {
-        std::istringstream leading(ReadThroughMetaBox(path));
-        refused_ = DerivedImageRefusals(leading, checkOverlays);
+        refused_ = DerivedImageRefusals(ThroughMetaBox(file.Bytes()), checkOverlays);
     } catch (const ContainerError&) {
         // A description outside the meta box: read the whole file.
         try {
-            std::ifstream whole(path, std::ios::binary);
-            refused_ = DerivedImageRefusals(whole, checkOverlays);
+            refused_ = DerivedImageRefusals(file.Bytes(), checkOverlays);
         } catch (const ContainerError&) {
             refused_.clear();
         }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
+#include <span>
 #include <map>
 #include <string>
 
@@ -22,6 +22,6 @@ class DerivedImageGuard {
     std::map<uint32_t, const char*> refused_;
 };
 
-// The derived images of the container in the stream that must be refused, each with its reason; overlays are
+// The derived images of the container that must be refused, each with its reason; overlays are
 // judged only when checkOverlays is true. Throws ContainerError when the container is malformed.
-std::map<uint32_t, const char*> DerivedImageRefusals(std::istream& container, bool checkOverlays);
+std::map<uint32_t, const char*> DerivedImageRefusals(std::span<const uint8_t> container, bool checkOverlays);

@@ -2,7 +2,8 @@
 
 #include <span>
 
-#include "container/ByteRange.h"
+#include "base/ByteRange.h"
+#include "container/ContainerError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "exif/HeicExif.h"
+#include "base/MappedFile.h"
 #include "heif/LibheifVersion.h"
 #include "heif/SharedReferenceRewrite.h"
 

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <span>
 #include <string>
 
+#include "base/ByteWriter.h"
 #include "container/HevcImageFileReader.h"
 #include "container/IsoBox.h"
 
@@ -100,24 +101,12 @@ std::optional<uint32_t> KeptTarget(const Reference& reference, const MetaBoxCont
     return *image;
 }
 
-class ReferenceWriter {
-  public:
-    explicit ReferenceWriter(size_t idSize) : idSize_(idSize) {}
-    void Box(const std::string& type, uint32_t from, const std::vector<uint32_t>& to) {
-        Number(ReferenceBoxSize(idSize_, to.size()), 4);
-        bytes.insert(bytes.end(), type.begin(), type.end());
-        Number(from, idSize_);
-        Number(to.size(), 2);
-        for (uint32_t id : to) Number(id, idSize_);
-    }
-    std::vector<uint8_t> bytes;
-
-  private:
-    void Number(uint64_t value, size_t size) {
-        for (size_t i = size; i-- > 0;) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    size_t idSize_;
-};
+void WriteReferenceBox(ByteWriter& writer, size_t idSize, const std::string& type, uint32_t from,
+                       const std::vector<uint32_t>& to) {
+    writer.UInt32(static_cast<uint32_t>(ReferenceBoxSize(idSize, to.size()))).Text(type).UInt(from, idSize);
+    writer.UInt16(static_cast<uint16_t>(to.size()));
+    for (uint32_t id : to) writer.UInt(id, idSize);
+}
 
 bool AllItemsExist(const ItemReferences& iref, const MetaBoxContext& items) {
     auto exists = [&](uint32_t id) { return items.itemTypes.contains(id); };
@@ -128,26 +117,27 @@ bool AllItemsExist(const ItemReferences& iref, const MetaBoxContext& items) {
 
 // The new iref content, as long as the old one; none when nothing is refused or it cannot be laid out.
 std::optional<std::vector<uint8_t>> NarrowedContent(const ItemReferences& iref, const MetaBoxContext& items) {
-    ReferenceWriter writer(iref.idSize);
+    ByteWriter writer;
     bool narrowed = false;
     for (const Reference& reference : iref.references) {
         if (!IsRefused(reference, items)) {
-            writer.Box(reference.type, reference.from, reference.to);
+            WriteReferenceBox(writer, iref.idSize, reference.type, reference.from, reference.to);
             continue;
         }
         const std::optional<uint32_t> kept = KeptTarget(reference, items);
         if (!kept) return std::nullopt;
-        writer.Box(reference.type, reference.from, {*kept});
+        WriteReferenceBox(writer, iref.idSize, reference.type, reference.from, {*kept});
         narrowed = true;
     }
     // Each dropped target frees one ID's bytes; libheif reads reference boxes by their counts, so the freed
     // bytes must hold one whole box.
-    const size_t freed = iref.contentSize - writer.bytes.size();
+    const size_t freed = iref.contentSize - writer.Size();
     const size_t smallest = ReferenceBoxSize(iref.idSize, 0);
     if (!narrowed || freed < smallest) return std::nullopt;
     const uint32_t owner = items.primaryItemId.value_or(iref.references.front().from);
-    writer.Box(kFillerType, owner, std::vector<uint32_t>((freed - smallest) / iref.idSize, owner));
-    return writer.bytes;
+    WriteReferenceBox(writer, iref.idSize, kFillerType, owner,
+                      std::vector<uint32_t>((freed - smallest) / iref.idSize, owner));
+    return writer.Take();
 }
 
 }  // namespace
@@ -161,8 +151,7 @@ bool IsSharedReferenceRefusal(const char* message) {
 bool RewriteSharedReferences(std::vector<uint8_t>& file) {
     try {
         HevcImageFileReader reader;
-        std::istringstream stream(std::string(file.begin(), file.end()));
-        reader.initialize(stream);
+        reader.initialize(std::span<const uint8_t>(file));
         const auto contexts = reader.getMetaBoxContexts();
         const auto root = contexts.find(reader.getFileProperties().rootLevelMetaBoxContextId);
         if (root == contexts.end()) return false;

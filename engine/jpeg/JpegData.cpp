@@ -8,6 +8,9 @@
 #include <memory>
 #include <new>
 
+#include "base/ByteOrder.h"
+#include "base/CHandle.h"
+#include "base/MappedFile.h"
 #include "io/PendingFile.h"
 
 namespace {
@@ -17,15 +20,7 @@ constexpr std::size_t kMaxFillBytes = 7;
 // A segment's 16-bit length counts its own two bytes.
 constexpr std::size_t kMaxPayloadSize = 0xFFFF - 2;
 
-struct FileClose {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileClose>;
-
-struct BufferFree {
-    void operator()(unsigned char* buffer) const { std::free(buffer); }
-};
-using BufferPtr = std::unique_ptr<unsigned char, BufferFree>;
+using BufferPtr = MallocPtr<unsigned char>;
 
 void LogNoMemory(const JpegData& data, std::size_t byteCount) {
     exif_log(data.log.get(), EXIF_LOG_CODE_NO_MEMORY, kLogDomain, "Could not allocate %lu byte(s).",
@@ -83,7 +78,7 @@ std::size_t ScanEnd(const unsigned char* bytes, std::size_t size, std::size_t sc
 std::size_t ParseSegment(JpegData& data, const unsigned char* bytes, std::size_t size, std::size_t m) {
     JpegSection& section = data.sections.back();
     if (size - m < 3) return 0;
-    const std::size_t length = (std::size_t{bytes[m + 1]} << 8) | bytes[m + 2];
+    const std::size_t length = LoadUInt(bytes + m + 1, 2, ByteOrder::Big);
     const std::size_t payloadEnd = m + 1 + length;
     if (length < 2 || payloadEnd > size) return 0;
     if (section.marker == JpegMarkerAPP1) {
@@ -107,8 +102,9 @@ class ByteSink {
     }
     void PutByte(unsigned char byte) { Put(&byte, 1); }
     void PutLength(std::size_t payloadSize) {
-        PutByte(static_cast<unsigned char>((payloadSize + 2) >> 8));
-        PutByte(static_cast<unsigned char>((payloadSize + 2) & 0xFF));
+        unsigned char length[2];
+        StoreUInt(length, payloadSize + 2, sizeof length, ByteOrder::Big);
+        Put(length, sizeof length);
     }
     std::size_t Size() const { return size_; }
 
@@ -177,15 +173,6 @@ JpegSection* FirstExifSection(JpegData& data) {
     return nullptr;
 }
 
-// The number of bytes in an open file, or -1 when it cannot be told or does not fit in 32 bits.
-long FileSize(FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(file);
-    if (size < 0 || static_cast<unsigned long>(size) > std::numeric_limits<std::uint32_t>::max()) return -1;
-    std::rewind(file);
-    return size;
-}
-
 void PrintSection(const JpegSection& section, int index) {
     const char* name = JpegMarkerName(section.marker);
     const char* description = JpegMarkerDescription(section.marker);
@@ -237,28 +224,17 @@ void JpegDataParse(JpegData* data, const unsigned char* bytes, std::uint32_t siz
 
 void JpegDataReadFile(JpegData* data, const char* path) {
     if (data == nullptr || path == nullptr) return;
-    FilePtr file(std::fopen(path, "rb"));
-    if (file == nullptr) {
+    const MappedFile file(path);
+    if (file.State() == MappedFile::Status::CannotOpen) {
         LogCorrupt(*data, "Path '%s' invalid.", path);
         return;
     }
-    const long size = FileSize(file.get());
-    if (size < 0) {
+    const std::span<const unsigned char> bytes = file.Bytes();
+    if (!file.IsMapped() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         LogCorrupt(*data, "Could not read '%s'.", path);
         return;
     }
-    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]);
-    if (bytes == nullptr) {
-        LogNoMemory(*data, static_cast<std::size_t>(size));
-        return;
-    }
-    if (std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get()) !=
-        static_cast<std::size_t>(size)) {
-        LogCorrupt(*data, "Could not read '%s'.", path);
-        return;
-    }
-    file.reset();
-    JpegDataParse(data, bytes.get(), static_cast<std::uint32_t>(size));
+    JpegDataParse(data, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 void JpegDataSerialize(JpegData* data, unsigned char** buffer, std::uint32_t* size) {

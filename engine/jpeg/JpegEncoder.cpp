@@ -1,16 +1,14 @@
 #include "jpeg/JpegEncoder.h"
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "io/PendingFile.h"
+#include "jpeg/JpegCodec.h"
 
 namespace {
 
@@ -21,12 +19,6 @@ constexpr unsigned char kIccSignature[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 
 constexpr size_t kExifOffsetFieldSize = 4;  // the offset field that precedes "Exif\0\0" in a HEIF Exif item
 constexpr size_t kMinEmbeddedExifSize = 5;
 constexpr size_t kMaxEmbeddedExifSize = 7999;
-
-// The library's error manager followed by the recovery point that JpegErrorExit jumps to.
-struct JpegErrorRecord {
-    jpeg_error_mgr manager;
-    std::jmp_buf recovery;
-};
 
 struct Plane {
     const uint8_t* data = nullptr;
@@ -116,8 +108,9 @@ void WriteRawPlanes(jpeg_compress_struct& cinfo, const CompressionInput& in) {
 }
 
 // The whole libjpeg conversation. Returns through the recovery point when the library reports an error.
-bool Compress(jpeg_compress_struct& cinfo, JpegErrorRecord& error, FILE* file, const CompressionInput& in) {
-    if (setjmp(error.recovery)) {
+bool Compress(JpegCompression& compression, FILE* file, const CompressionInput& in) {
+    jpeg_compress_struct& cinfo = compression.cinfo;
+    if (setjmp(compression.error.recovery)) {
         (*cinfo.err->output_message)(reinterpret_cast<j_common_ptr>(&cinfo));
         return false;
     }
@@ -160,11 +153,6 @@ bool HasChromaPlane(const heif_image* image, heif_channel channel, const Plane& 
 }
 
 }  // namespace
-
-void JpegErrorExit(jpeg_common_struct* cinfo) {
-    auto* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
-    std::longjmp(record->recovery, 1);
-}
 
 bool Encoder::HasExifBlock(const heif_image_handle* handle) {
     heif_item_id id = 0;
@@ -223,11 +211,6 @@ bool JpegEncoder::Encode(const heif_image_handle* handle, const heif_image* imag
                    HasChromaPlane(image, heif_channel_Cb, in.cb, in.width, in.height) &&
                    HasChromaPlane(image, heif_channel_Cr, in.cr, in.width, in.height);
 
-    jpeg_compress_struct cinfo{};
-    JpegErrorRecord error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    const bool compressed = Compress(cinfo, error, output.Stream(), in);
-    jpeg_destroy_compress(&cinfo);
-    return compressed && output.Commit();
+    JpegCompression compression;
+    return Compress(compression, output.Stream(), in) && output.Commit();
 }

@@ -8,8 +8,6 @@
 
 #include <libheif/heif.h>
 
-struct jpeg_common_struct;
-
 // What a HEIF-to-file encoder tells the decoder it wants, and the write itself.
 class Encoder {
   public:
@@ -46,6 +44,3 @@ class JpegEncoder : public Encoder {
     int quality;
     bool embedExif;
 };
-
-// libjpeg error exit: jumps back to the recovery point stored right behind the error manager.
-[[noreturn]] void JpegErrorExit(jpeg_common_struct* cinfo);

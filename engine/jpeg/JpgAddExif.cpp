@@ -1,10 +1,14 @@
 // Writes a JPEG with the EXIF data in an APP1 segment in place of the input's JFIF APP0 segment.
+#include "jpeg/JpgAddExif.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "exif/HeicExif.h"
+#include "base/ByteOrder.h"
+#include "base/CHandle.h"
+#include "base/MappedFile.h"
 #include "exif/HeicExifAssert.h"
 #include "io/PendingFile.h"
 
@@ -15,12 +19,8 @@ constexpr size_t kInputBodyOffset = 20;
 // The APP1 length field has 16 bits and counts itself.
 constexpr unsigned kLargestSegmentBlock = 65533;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 struct SavedBlock {
-    std::unique_ptr<unsigned char, FreeDeleter> bytes;
+    MallocPtr<unsigned char> bytes;
     unsigned int length = 0;
 };
 
@@ -29,7 +29,7 @@ SavedBlock SaveBlock(ExifData* exif) {
     unsigned int length = 0;
     exif_data_save_data(exif, &exif_data, &length);
     HEIC_EXIF_ASSERT(exif_data != NULL);
-    return {std::unique_ptr<unsigned char, FreeDeleter>(exif_data), length};
+    return {MallocPtr<unsigned char>(exif_data), length};
 }
 
 // The block without the EXIF IFD's maker note, which leaves the caller's data as it was.
@@ -64,12 +64,9 @@ bool IsPlainJpeg(const std::vector<uint8_t>& input) {
 bool WriteItem(FILE* out, const void* bytes, size_t count) { return std::fwrite(bytes, count, 1, out) == 1; }
 
 bool WriteWithBlock(FILE* out, const std::vector<uint8_t>& input, const SavedBlock& block) {
-    static const unsigned char kStart[] = {0xFF, 0xD8, 0xFF, 0xE1};
-    const unsigned segmentLength = block.length + 2;
-    return WriteItem(out, kStart, sizeof kStart) &&
-           std::fputc(static_cast<int>(segmentLength >> 8), out) != EOF &&
-           std::fputc(static_cast<int>(segmentLength & 0xFF), out) != EOF &&
-           WriteItem(out, block.bytes.get(), block.length) &&
+    unsigned char start[] = {0xFF, 0xD8, 0xFF, 0xE1, 0, 0};  // SOI, APP1 and its length
+    StoreUInt(start + 4, block.length + 2, 2, ByteOrder::Big);
+    return WriteItem(out, start, sizeof start) && WriteItem(out, block.bytes.get(), block.length) &&
            WriteItem(out, input.data() + kInputBodyOffset, input.size() - kInputBodyOffset);
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "base/MappedFile.h"
 #include "qimo/Exception.h"
 
 namespace Qimo {
@@ -61,13 +62,18 @@ std::int64_t OpenTextFile(const std::string& path, FileSlot& slot) { return Open
 std::int64_t OpenBytesFile(const std::string& path, FileSlot& slot) { return OpenIntoSlot(path, "rb", slot); }
 
 std::string ReadWholeFile(const std::string& path) {
-    FileSlot file;
-    const std::int64_t size = OpenBytesFile(path, file);
-    std::rewind(file.get());
-    std::string bytes(static_cast<size_t>(size), '\0');
-    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (read != bytes.size()) throw Exception(path, kCanNotReadFile);
-    return bytes;
+    const MappedFile file(path.c_str());
+    switch (file.State()) {
+        case MappedFile::Status::Mapped:
+            return std::string(file.Bytes().begin(), file.Bytes().end());
+        case MappedFile::Status::CannotOpen:
+            throw Exception(path, kCanNotOpenFile);
+        case MappedFile::Status::NotRegular:
+            throw Exception(path, kCanNotGetFileSize);
+        case MappedFile::Status::CannotMap:
+            break;
+    }
+    throw Exception(path, kCanNotReadFile);
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {

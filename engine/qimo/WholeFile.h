@@ -4,17 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "base/CHandle.h"
 
 namespace Qimo {
 
-struct FileClose {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 // A place owned by the caller that holds an open file or nothing; the file is closed with the slot.
-using FileSlot = std::unique_ptr<FILE, FileClose>;
+using FileSlot = FileHandle;
 
 // The size in bytes of the file at path.
 std::int64_t GetFileSize(const std::string& path);
@@ -24,7 +21,7 @@ std::int64_t GetFileSize(const std::string& path);
 std::int64_t OpenTextFile(const std::string& path, FileSlot& slot);
 std::int64_t OpenBytesFile(const std::string& path, FileSlot& slot);
 
-// Every byte of the file, NUL bytes included.
+// Every byte of the regular file, NUL bytes included; anything but a regular file has no size here.
 std::string ReadWholeFile(const std::string& path);
 
 // The text variants write up to the first NUL; the bytes variants write every byte.

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteWriter.h"
+
 namespace boxbytes {
 
 using Bytes = std::vector<uint8_t>;
 
 // value as byteCount big-endian bytes.
-inline Bytes UInt(uint64_t value, size_t byteCount) {
-    Bytes bytes(byteCount);
-    for (size_t i = byteCount; i-- > 0; value >>= 8) bytes[i] = static_cast<uint8_t>(value);
-    return bytes;
-}
+inline Bytes UInt(uint64_t value, size_t byteCount) { return ByteWriter().UInt(value, byteCount).Take(); }
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

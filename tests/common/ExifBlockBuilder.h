@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteOrder.h"
+
 namespace ormilo::test {
 
 // One IFD entry to lay out. Values are kept as numbers (SHORT, LONG, rational words) or bytes (BYTE,
@@ -85,22 +87,15 @@ class ExifBlockBuilder {
         return block;
     }
 
-    void Put16(std::vector<uint8_t>& out, uint32_t v) const {
-        if (littleEndian_) {
-            out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
-        } else {
-            out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)});
-        }
-    }
-    void Put32(std::vector<uint8_t>& out, uint32_t v) const {
-        if (littleEndian_) {
-            out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-        } else {
-            out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-        }
-    }
+    void Put16(std::vector<uint8_t>& out, uint32_t v) const { Put(out, v, 2); }
+    void Put32(std::vector<uint8_t>& out, uint32_t v) const { Put(out, v, 4); }
 
   private:
+    void Put(std::vector<uint8_t>& out, uint32_t v, size_t byteCount) const {
+        const size_t at = out.size();
+        out.resize(at + byteCount);
+        StoreUInt(out.data() + at, v, byteCount, littleEndian_ ? ByteOrder::Little : ByteOrder::Big);
+    }
     static uint32_t IfdSize(size_t entries) { return static_cast<uint32_t>(2 + 12 * entries + 4); }
     static void Append(std::vector<uint8_t>& out, const std::string& bytes) {
         out.insert(out.end(), bytes.begin(), bytes.end());

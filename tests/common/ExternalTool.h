@@ -3,23 +3,12 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
 
-struct ToolResult {
-    int exitCode = -1;
-    QByteArray output;
-};
+#include "common/ToolRun.h"
 
-// Runs the program to its end (at most a minute); exit code -1 when it cannot start or does not finish.
-inline ToolResult RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(60000)) return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput()};
-}
+using ormilo::test::RunTool;
+using ormilo::test::ToolResult;
 
 // The file's pixels as ImageMagick decodes them, 8-bit RGB; a null image when it cannot.
 inline QImage DecodeWithImageMagick(const QString& path, int width, int height) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/CHandle.h"
+
 namespace ormilo::test {
 namespace {
 
@@ -19,10 +21,6 @@ void FillPlane(heif_image* image, heif_channel channel, int width, int height, i
         for (int x = 0; x < width; ++x)
             for (int b = 0; b < bytesPerSample; ++b) data[y * stride + x * bytesPerSample + b] = sample(x, y);
 }
-
-struct EncoderRelease {
-    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
-};
 
 heif_error AppendBytes(heif_context*, const void* data, size_t size, void* userdata) {
     auto* out = static_cast<Bytes*>(userdata);
@@ -53,7 +51,7 @@ EncodedHeif EncodeHeif(const Bytes& iccProfile, const Bytes& exifBlock) {
     HeifContextPtr writing(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     Check(heif_context_get_encoder_for_format(writing.get(), heif_compression_HEVC, &rawEncoder));
-    std::unique_ptr<heif_encoder, EncoderRelease> encoder(rawEncoder);
+    CHandle<heif_encoder, heif_encoder_release> encoder(rawEncoder);
     Check(heif_encoder_set_lossy_quality(encoder.get(), 50));
     heif_image_handle* rawHandle = nullptr;
     Check(heif_context_encode_image(writing.get(), image.get(), encoder.get(), nullptr, &rawHandle));

@@ -5,24 +5,17 @@
 #include <fstream>
 #include <memory>
 
-#include <jpeglib.h>
+#include "common/TakeBuffer.h"
+#include "jpeg/JpegCodec.h"
 
 namespace ormilo::test {
 
-namespace {
-
-struct JpegCompressDestroy {
-    void operator()(jpeg_compress_struct* compress) const { jpeg_destroy_compress(compress); }
-};
-
-}  // namespace
-
 Bytes EncodeTestJpeg(int width, int height, int components, bool progressive) {
-    jpeg_compress_struct compress{};
-    jpeg_error_mgr errors{};
-    compress.err = jpeg_std_error(&errors);
+    JpegCompression codec;
+    // A failure is a broken test: libjpeg's own error exit ends the process.
+    jpeg_std_error(&codec.error.manager);
+    jpeg_compress_struct& compress = codec.cinfo;
     jpeg_create_compress(&compress);
-    const std::unique_ptr<jpeg_compress_struct, JpegCompressDestroy> destroy(&compress);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&compress, &buffer, &size);
@@ -41,9 +34,7 @@ Bytes EncodeTestJpeg(int width, int height, int components, bool progressive) {
         jpeg_write_scanlines(&compress, rows, 1);
     }
     jpeg_finish_compress(&compress);
-    Bytes jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return jpeg;
+    return TakeBuffer(buffer, size);
 }
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {

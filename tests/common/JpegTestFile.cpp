@@ -2,18 +2,19 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
-#include "jpeg/JpegEncoder.h"
+#include "base/MappedFile.h"
+#include "common/TakeBuffer.h"
+#include "jpeg/JpegCodec.h"
 
 namespace ormilo::test {
 namespace {
 
-bool Decompress(jpeg_decompress_struct& cinfo, JpegErrorRecord& error, const Bytes& jpeg,
-                J_COLOR_SPACE colorSpace, bool fancyUpsampling, DecodedJpeg& out) {
-    if (setjmp(error.recovery)) return false;
+bool Decompress(JpegDecompression& codec, const Bytes& jpeg, J_COLOR_SPACE colorSpace, bool fancyUpsampling,
+                DecodedJpeg& out) {
+    jpeg_decompress_struct& cinfo = codec.cinfo;
+    if (setjmp(codec.error.recovery)) return false;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&cinfo, TRUE);
@@ -35,18 +36,13 @@ bool Decompress(jpeg_decompress_struct& cinfo, JpegErrorRecord& error, const Byt
 
 }  // namespace
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+Bytes ReadBytes(const std::filesystem::path& path) { return ReadRegularFile(path.c_str()); }
 
 Bytes SavedExifBlock(ExifData* exif) {
     unsigned char* data = nullptr;
     unsigned int size = 0;
     exif_data_save_data(exif, &data, &size);
-    Bytes block(data, data + size);
-    std::free(data);
-    return block;
+    return TakeBuffer(data, size);
 }
 
 std::vector<JpegSegment> SegmentsBeforeScan(const Bytes& jpeg) {
@@ -72,12 +68,8 @@ std::vector<JpegSegment> SegmentsWithMarker(const Bytes& jpeg, int marker) {
 
 DecodedJpeg DecodeJpeg(const Bytes& jpeg, J_COLOR_SPACE colorSpace, bool fancyUpsampling) {
     DecodedJpeg out;
-    jpeg_decompress_struct cinfo{};
-    JpegErrorRecord error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    out.ok = Decompress(cinfo, error, jpeg, colorSpace, fancyUpsampling, out);
-    jpeg_destroy_decompress(&cinfo);
+    JpegDecompression codec;
+    out.ok = Decompress(codec, jpeg, colorSpace, fancyUpsampling, out);
     return out;
 }
 

@@ -20,12 +20,6 @@ Bytes ReadBytes(const std::filesystem::path& path);
 // The EXIF block that libexif serialises from the data ("Exif\0\0" and the TIFF structure).
 Bytes SavedExifBlock(ExifData* exif);
 
-// The error record layout that JpegErrorExit expects: the manager, then the recovery point.
-struct JpegErrorRecord {
-    jpeg_error_mgr manager;
-    std::jmp_buf recovery;
-};
-
 struct JpegSegment {
     int marker = 0;  // 0xE0 for APP0, ...
     Bytes payload;   // after the two length bytes

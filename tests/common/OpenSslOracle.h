@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/CHandle.h"
+
 namespace ormilo::test {
 
 using Bytes = std::vector<unsigned char>;
@@ -24,8 +26,7 @@ inline Bytes FromHex(const std::string& hex) {
 // One OpenSSL EVP pass; nothing when OpenSSL refuses (bad padding, partial block).
 inline std::optional<Bytes> OpenSslCipher(const EVP_CIPHER* cipher, bool encrypt, const Bytes& key,
                                           const Bytes& iv, const Bytes& input, bool padding) {
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                                  EVP_CIPHER_CTX_free);
+    const CHandle<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> context(EVP_CIPHER_CTX_new());
     if (!EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv.empty() ? nullptr : iv.data(),
                            encrypt))
         return std::nullopt;

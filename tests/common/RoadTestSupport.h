@@ -1,4 +1,5 @@
-// Helpers of the road tests: running the independent tools, comparing images, scratch folders.
+// Helpers of the road tests: comparing images, scratch folders, and (through ToolRun.h) running the
+// independent tools.
 #pragma once
 
 #include <QByteArray>
@@ -6,22 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/ToolRun.h"
+
 #include <filesystem>
 #include <string>
 
 namespace ormilo::test {
-
-// The exit status and both output streams of a program run without a shell; exit status -1 when it could not
-// be run, did not end normally or was still running after timeoutMs (it is then killed).
-struct ToolResult {
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 300000);
-
-// True when the program can be found on PATH.
-bool HaveTool(const QString& program);
 
 // Peak signal-to-noise ratio in dB of the RGB channels of two images of the same size (alpha ignored);
 // 0 when the sizes differ, a large value for equal images.

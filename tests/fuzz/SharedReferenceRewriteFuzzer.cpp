@@ -3,7 +3,6 @@
 // was.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const bool rewritten = RewriteSharedReferences(file);
     if (rewritten ? file.size() != original.size() : file != original) __builtin_trap();
     HasNegativeOverlayOffset(original);
-    std::istringstream container(std::string(original.begin(), original.end()));
     try {
-        DerivedImageRefusals(container, true);
+        DerivedImageRefusals(original, true);
     } catch (const ContainerError&) {
     }
     return 0;

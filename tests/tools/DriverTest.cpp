@@ -180,6 +180,34 @@ TEST(Driver, ExifIsKeptForJpgUnlessAsked) {
     }
 }
 
+// The source's bytes are not held in memory: a photo followed by a 1.5 GB free box (sparse, so it takes no
+// disk space) converts with its EXIF data while the driver may allocate no more than 512 MB.
+TEST(Driver, APaddedPhotoKeepsItsExifInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory counts against the data limit";
+#endif
+    if (!HaveTool("exiftool") || !HaveTool("prlimit")) GTEST_SKIP() << "exiftool or prlimit not installed";
+    ScratchFolder input, output;
+    const QString padded = input.File("padded.heic");
+    ASSERT_TRUE(QFile::copy(Fixture("exif_orientation6.heic"), padded));
+    constexpr qint64 kPadding = qint64{1536} << 20;
+    QFile file(padded);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Append));
+    const qint64 photoSize = file.size();
+    const char header[16] = {0, 0, 0, 1, 'f', 'r', 'e', 'e', 0, 0, 0, 0, 0x60, 0, 0, 0x10};
+    static_assert(kPadding + 16 == 0x60000010);
+    ASSERT_EQ(file.write(header, sizeof header), qint64{sizeof header});
+    ASSERT_TRUE(file.resize(photoSize + 16 + kPadding));
+    file.close();
+
+    const ToolResult result =
+        RunTool("prlimit", {"--data=536870912", ORMILO_CONVERT, "--output", output.Path(), padded});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    ASSERT_EQ(output.Entries().size(), 1);
+    const ToolResult make = RunTool("exiftool", {"-s3", "-Make", output.File(output.Entries()[0])});
+    EXPECT_EQ(make.output.trimmed(), "OrmiloCam");
+}
+
 TEST(Driver, EngineDiagnosticsGoToTheLogOnly) {
     ScratchFolder scratch;
     const QString log = scratch.File("convert.log");

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/BoxBytes.h"
-#include "container/ByteRange.h"
+#include "base/ByteRange.h"
 #include "container/IsoBox.h"
 
 using namespace boxbytes;

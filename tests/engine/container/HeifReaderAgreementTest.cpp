@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,7 +16,9 @@
 
 #include "heif/HeifPtr.h"
 #include "container/MakeHeifReader.h"
+#include "common/CommandOutput.h"
 #include "common/TestPaths.h"
+#include "base/MappedFile.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -41,13 +41,9 @@ std::vector<fs::path> ContainerFiles() {
 }
 
 std::string WholeFile(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(input), {});
+    const std::vector<uint8_t> bytes = ReadRegularFile(path.c_str());
+    return std::string(bytes.begin(), bytes.end());
 }
-
-struct PipeClose {
-    void operator()(FILE* pipe) const { pclose(pipe); }
-};
 
 // The infe boxes of heif-info's box dump, item ID -> item type. heif-info dumps the boxes also of files
 // that libheif then refuses for what they mean (references, for instance).
@@ -55,12 +51,7 @@ ItemTypes DumpedItemTypes(const fs::path& file) {
     std::string quoted = "'";
     for (char c : file.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     const std::string command = "heif-info -d " + quoted + "' 2>/dev/null";
-    std::unique_ptr<FILE, PipeClose> pipe(popen(command.c_str(), "r"));
-    if (!pipe) return {};
-    std::string dump;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) dump.append(chunk, n);
-    pipe.reset();
+    const std::string dump = ormilo::test::CommandOutput(command);
 
     ItemTypes types;
     std::istringstream lines(dump);

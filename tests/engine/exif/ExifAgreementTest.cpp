@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
+#include "jpeg/JpgAddExif.h"
+#include "common/CommandOutput.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"
@@ -32,15 +34,11 @@ const char* const kComparedTags[] = {"EXIF:Make",
 
 // The lines that exiftool prints, warnings included, for the file with the arguments.
 std::vector<std::string> ExiftoolLines(const std::string& arguments, const std::string& path) {
-    const std::string command = "exiftool " + arguments + " '" + path + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::istringstream output(ormilo::test::CommandOutput("exiftool " + arguments + " '" + path + "' 2>&1"));
     std::vector<std::string> lines;
-    if (!pipe) return lines;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe.get())) {
-        std::string value(line);
-        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-        lines.push_back(value);
+    for (std::string line; std::getline(output, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
     }
     return lines;
 }

@@ -12,6 +12,7 @@
 #include "common/BoxBytes.h"
 #include "common/ExifBlockBuilder.h"
 #include "exif/ExifPtr.h"
+#include "exif/HeicExifEntries.h"
 #include "container/HevcImageFileReader.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"

@@ -9,6 +9,8 @@
 
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
+#include "exif/HeicExifEntries.h"
+#include "jpeg/JpgAddExif.h"
 #include "common/JpegTestEncoder.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"

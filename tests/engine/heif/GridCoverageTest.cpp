@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/MappedFile.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"
@@ -75,8 +76,7 @@ TEST(GridCoverage, ImagesThatWouldDecodeAnUncoveredGridAreRefused) {
     file.items[4].properties.push_back({AuxiliaryType("urn:mpeg:hevc:2015:auxid:1"), true});
     file.references = {{"dimg", 2, {1}}, {"dimg", 3, {2}}, {"dimg", 5, {1}}, {"auxl", 5, {4}}};
     const Bytes bytes = WriteHeif(file);
-    std::istringstream container(std::string(bytes.begin(), bytes.end()));
-    const std::map<uint32_t, const char*> refused = DerivedImageRefusals(container, false);
+    const std::map<uint32_t, const char*> refused = DerivedImageRefusals(bytes, false);
     std::vector<uint32_t> ids;
     for (const auto& [id, reason] : refused) ids.push_back(id);
     EXPECT_THAT(ids, testing::ElementsAre(2, 3, 4, 5));
@@ -124,7 +124,7 @@ TEST(GridCoverage, SamplesAreNotRefused) {
     for (const char* name : {"vips_heic-orientation-6.heic", "vips_Example1.heic", "ph_pug.heic",
                              "ph_L_exif_xmp_iptc.heic", "nconf_C004.heic", "nconf_C006.heic",
                              "nconf_MIAF002.heic", "nconf_MIAF007.heic", "lh_rainbow-451x461.heic"}) {
-        std::ifstream file(ormilo::test::SamplePath(name), std::ios::binary);
-        EXPECT_TRUE(DerivedImageRefusals(file, true).empty()) << name;
+        const MappedFile file(ormilo::test::SamplePath(name).c_str());
+        EXPECT_TRUE(DerivedImageRefusals(file.Bytes(), true).empty()) << name;
     }
 }

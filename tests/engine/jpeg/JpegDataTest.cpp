@@ -2,6 +2,10 @@
 #include "jpeg/JpegData.h"
 
 #include "exif/HeicExif.h"
+#include "jpeg/JpgAddExif.h"
+#include "base/CHandle.h"
+#include "common/CommandOutput.h"
+#include "common/TakeBuffer.h"
 #include "common/JpegTestEncoder.h"
 #include "common/ScratchFolder.h"
 #include "common/TestPaths.h"
@@ -31,10 +35,7 @@ using ormilo::test::SavedExifBlock;
 using ormilo::test::ScratchFolder;
 using ormilo::test::WriteBytes;
 
-struct JpegDataRelease_ {
-    void operator()(JpegData* data) const { JpegDataRelease(data); }
-};
-using JpegDataPtr = std::unique_ptr<JpegData, JpegDataRelease_>;
+using JpegDataPtr = CHandle<JpegData, JpegDataRelease>;
 
 JpegDataPtr Parse(const Bytes& bytes) {
     return JpegDataPtr(JpegDataFromBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -44,9 +45,7 @@ Bytes Serialize(JpegData* data) {
     unsigned char* buffer = nullptr;
     std::uint32_t size = 0;
     JpegDataSerialize(data, &buffer, &size);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return ormilo::test::TakeBuffer(buffer, size);
 }
 
 std::vector<int> Markers(const JpegData& data) {
@@ -55,22 +54,14 @@ std::vector<int> Markers(const JpegData& data) {
     return markers;
 }
 
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
-    pclose(pipe);
-    return output;
+bool HaveExiftool() {
+    return ormilo::test::CommandOutput("command -v exiftool").find("exiftool") != std::string::npos;
 }
-
-bool HaveExiftool() { return RunCommand("command -v exiftool").find("exiftool") != std::string::npos; }
 
 // exiftool's listing of a JPEG's segments up to its first scan, as "NAME (n bytes)" or "NAME".
 std::vector<std::string> ExiftoolSegments(const fs::path& path) {
     std::vector<std::string> segments;
-    const std::string listing = RunCommand("exiftool -v2 '" + path.string() + "'");
+    const std::string listing = ormilo::test::CommandOutput("exiftool -v2 '" + path.string() + "'");
     for (std::size_t at = 0; (at = listing.find("\nJPEG ", at)) != std::string::npos;) {
         at += 6;
         std::string line = listing.substr(at, listing.find('\n', at) - at);

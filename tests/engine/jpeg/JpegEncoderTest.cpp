@@ -8,6 +8,8 @@
 #include "common/HeifTestImage.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
+#include "common/TakeBuffer.h"
+#include "jpeg/JpegCodec.h"
 
 using namespace ormilo::test;
 
@@ -32,9 +34,10 @@ Bytes EncodeToBytes(const heif_image_handle* handle, const heif_image* image, bo
 }
 
 // The straightforward writer: every pixel as one interleaved YCbCr sample with its chroma repeated.
-bool CompressInterleaved(jpeg_compress_struct& cinfo, JpegErrorRecord& error, const heif_image* image,
-                         int quality, unsigned char** buffer, unsigned long* size) {
-    if (setjmp(error.recovery)) return false;
+bool CompressInterleaved(JpegCompression& codec, const heif_image* image, int quality, unsigned char** buffer,
+                         unsigned long* size) {
+    jpeg_compress_struct& cinfo = codec.cinfo;
+    if (setjmp(codec.error.recovery)) return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, buffer, size);
     const int width = heif_image_get_width(image, heif_channel_Y);
@@ -65,17 +68,12 @@ bool CompressInterleaved(jpeg_compress_struct& cinfo, JpegErrorRecord& error, co
 }
 
 Bytes EncodeInterleavedReference(const heif_image* image, int quality) {
-    jpeg_compress_struct cinfo{};
-    JpegErrorRecord error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = CompressInterleaved(cinfo, error, image, quality, &buffer, &size);
-    jpeg_destroy_compress(&cinfo);
-    Bytes bytes = ok ? Bytes(buffer, buffer + size) : Bytes{};
-    std::free(buffer);
-    return bytes;
+    JpegCompression codec;
+    const bool ok = CompressInterleaved(codec, image, quality, &buffer, &size);
+    Bytes bytes = ormilo::test::TakeBuffer(buffer, size);
+    return ok ? bytes : Bytes{};
 }
 
 class JpegEncoderTest : public testing::Test {

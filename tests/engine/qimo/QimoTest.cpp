@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/MappedFile.h"
 #include "qimo/Qimo.h"
 #include "qimo/StringList.h"
 
@@ -40,8 +41,8 @@ class QimoFileTest : public ::testing::Test {
     }
 
     std::string Contents(const std::string& path) const {
-        std::ifstream input(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(input), {});
+        const std::vector<uint8_t> bytes = ReadRegularFile(path.c_str());
+        return std::string(bytes.begin(), bytes.end());
     }
 
     fs::path folder_;

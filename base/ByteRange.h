@@ -1,20 +1,28 @@
-// A bounds-checked big-endian reader over a part of one byte buffer. Every read is checked against the
-// range's end first and throws ContainerError instead of reading past it. Offsets are counted from the
-// start of the whole buffer, so that a position found by reading can be used to patch the buffer.
+// A bounds-checked reader over a part of one byte buffer, reading numbers in its byte order (big-endian
+// unless told). Every read is checked against the range's end first and throws ByteRangeError instead of
+// reading past it. Offsets are counted from the start of the whole buffer, so that a position found by
+// reading can be used to patch the buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 
-#include "container/ContainerError.h"
+#include "base/ByteOrder.h"
+
+// Thrown when bytes are read past the end of their range, or when a reader finds them malformed.
+class ByteRangeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class ByteRange {
   public:
     ByteRange() = default;
-    explicit ByteRange(std::span<const uint8_t> buffer)
-        : buffer_(buffer), position_(0), end_(buffer.size()) {}
+    explicit ByteRange(std::span<const uint8_t> buffer, ByteOrder order = ByteOrder::Big)
+        : buffer_(buffer), position_(0), end_(buffer.size()), order_(order) {}
 
     // Position of the next byte to read, from the start of the whole buffer.
     size_t Offset() const { return position_; }
@@ -27,12 +35,11 @@ class ByteRange {
     uint32_t ReadUInt32() { return static_cast<uint32_t>(ReadUInt(4)); }
     uint64_t ReadUInt64() { return ReadUInt(8); }
 
-    // An unsigned big-endian number of 0 to 8 bytes (0 bytes read as 0).
+    // An unsigned number of 0 to 8 bytes (0 bytes read as 0).
     uint64_t ReadUInt(size_t byteCount) {
-        if (byteCount > 8) throw ContainerError("integer field wider than 8 bytes");
+        if (byteCount > 8) throw ByteRangeError("integer field wider than 8 bytes");
         Require(byteCount);
-        uint64_t value = 0;
-        for (size_t i = 0; i < byteCount; ++i) value = (value << 8) | buffer_[position_ + i];
+        const uint64_t value = LoadUInt(buffer_.data() + position_, byteCount, order_);
         position_ += byteCount;
         return value;
     }
@@ -53,7 +60,7 @@ class ByteRange {
     // The next count bytes as a range of their own; this range moves past them.
     ByteRange ReadRange(size_t count) {
         Require(count);
-        ByteRange part(buffer_, position_, position_ + count);
+        ByteRange part(buffer_, position_, position_ + count, order_);
         position_ += count;
         return part;
     }
@@ -64,14 +71,15 @@ class ByteRange {
     }
 
   private:
-    ByteRange(std::span<const uint8_t> buffer, size_t position, size_t end)
-        : buffer_(buffer), position_(position), end_(end) {}
+    ByteRange(std::span<const uint8_t> buffer, size_t position, size_t end, ByteOrder order)
+        : buffer_(buffer), position_(position), end_(end), order_(order) {}
 
     void Require(size_t count) const {
-        if (count > Remaining()) throw ContainerError("read past the end of a box or of the file");
+        if (count > Remaining()) throw ByteRangeError("read past the end of a box or of the file");
     }
 
     std::span<const uint8_t> buffer_;
     size_t position_ = 0;
     size_t end_ = 0;
+    ByteOrder order_ = ByteOrder::Big;
 };

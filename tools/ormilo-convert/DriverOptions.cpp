@@ -21,6 +21,10 @@ std::optional<QString> ParseType(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QString> NonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 // Splits "--name=value" into its name and value; other arguments keep no value.
 struct Argument {
     QString name;
@@ -68,7 +72,7 @@ class Parser {
         if (name == QLatin1String("--type")) return Store(ParseType(*value), options.type, argument);
         if (name == QLatin1String("--scale")) return Store(ParsePercent(*value), options.scale, argument);
         if (name == QLatin1String("--quality")) return Store(ParsePercent(*value), options.quality, argument);
-        if (name == QLatin1String("--output")) return Store(value, options.output, argument);
+        if (name == QLatin1String("--output")) return Store(NonEmpty(*value), options.output, argument);
         if (name == QLatin1String("--log")) return Store(value, options.log, argument);
         return Refuse(QStringLiteral("unknown option %1").arg(name));
     }

@@ -51,9 +51,10 @@ class DriverRun {
             std::fprintf(out_, "OK %s -> %s\n", Printable(path).constData(), Printable(output).constData());
             std::fflush(out_);
         };
-        callbacks.failed = [&](const char* key) {
+        callbacks.failed = [&](const char* key, const QString& reason) {
             anyFailed_ = true;
-            const QString text = StringTable::Bundle(QStringLiteral("GB")).Text(QLatin1String(key));
+            QString text = StringTable::Bundle(QStringLiteral("GB")).Text(QLatin1String(key));
+            if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
             std::fprintf(err_, "FAIL %s: %s\n", Printable(path).constData(), Printable(text).constData());
             std::fflush(err_);
         };

@@ -82,10 +82,9 @@ class RowConversion {
         if (callbacks_.imageReady) callbacks_.imageReady();
         const QString folder = settings_.SavePath.value_or(row_.OriginalFilePath);
         if (!createDirectory(folder)) return Fail(kFileNotThereTitle, errno);
-        const std::optional<QString> outputPath =
-            WriteNewFile(folder, OutputNames(folder, index, count),
-                         keepsIntermediate ? WriteIntermediate(intermediate, jpeg)
-                                           : WriteImage(intermediate, image));
+        const std::optional<QString> outputPath = WriteNewFile(
+            folder, OutputNames(folder, index, count),
+            keepsIntermediate ? WriteIntermediate(intermediate, jpeg) : WriteImage(intermediate, image));
         const int error = errno;
         QFile::remove(intermediate);
         if (!outputPath) return Fail(kSaveFileFailure, error);
@@ -141,7 +140,8 @@ class RowConversion {
 
     // The intermediate JPEG as the output: given the EXIF block on its way, or copied.
     FileFiller WriteIntermediate(const QString& intermediate, const QByteArray& jpeg) const {
-        if (carriesExif_) return [this, &intermediate](PendingFile& output) { return AddExif(intermediate, output); };
+        if (carriesExif_)
+            return [this, &intermediate](PendingFile& output) { return AddExif(intermediate, output); };
         return [&jpeg](PendingFile& output) {
             return output.WriteAt(jpeg.constData(), static_cast<size_t>(jpeg.size()), 0);
         };
@@ -166,8 +166,8 @@ class RowConversion {
     // Reports the key, with the system's reason when there is one.
     void Fail(const char* key, int error = 0) const {
         if (!callbacks_.failed) return;
-        callbacks_.failed(key, error != 0 ? QString::fromStdString(std::generic_category().message(error))
-                                          : QString());
+        callbacks_.failed(
+            key, error != 0 ? QString::fromStdString(std::generic_category().message(error)) : QString());
     }
 
     const RowSource& row_;

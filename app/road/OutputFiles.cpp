@@ -58,7 +58,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     });
 }
 
-std::optional<QString> WriteNewFile(const QString& folder, const NameChooser& chooseName, const FileFiller& fill) {
+std::optional<QString> WriteNewFile(const QString& folder, const NameChooser& chooseName,
+                                    const FileFiller& fill) {
     PendingFile file(EncodedName(folder + QStringLiteral("/-")));
     if (!file.Open() || !Fill(file, fill)) return std::nullopt;
     QSet<QString> refused;

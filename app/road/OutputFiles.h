@@ -32,4 +32,5 @@ using NameChooser = std::function<QString(const QSet<QString>& refused)>;
 // Has fill write a new file in folder and gives it the first chosen name that no file has, so that no
 // existing file, another program's included, is ever replaced. The name given, or nothing with errno the
 // system's reason (0 for none) when any step fails; nothing is left behind then.
-std::optional<QString> WriteNewFile(const QString& folder, const NameChooser& chooseName, const FileFiller& fill);
+std::optional<QString> WriteNewFile(const QString& folder, const NameChooser& chooseName,
+                                    const FileFiller& fill);

@@ -110,9 +110,8 @@ TEST(Driver, OutputFolderFailures) {
                                          QStringList{Fixture("exif_orientation6.heic")});
         EXPECT_EQ(result.exitCode, 1) << c.output.toStdString();
         EXPECT_TRUE(result.output.isEmpty());
-        EXPECT_EQ(Lines(result.errors),
-                  QStringList{"FAIL " + Fixture("exif_orientation6.heic") + ": " + English(c.key) + ": " +
-                              c.reason})
+        EXPECT_EQ(Lines(result.errors), QStringList{"FAIL " + Fixture("exif_orientation6.heic") + ": " +
+                                                    English(c.key) + ": " + c.reason})
             << c.output.toStdString();
     }
     EXPECT_EQ(scratch.Entries(), QStringList{"plain"});

@@ -1,4 +1,4 @@
-#include "road/PendingFileDevice.h"
+#include "platform/PendingFileDevice.h"
 
 #include <algorithm>
 

@@ -8,14 +8,15 @@ namespace TemporaryFiles {
 
 namespace {
 
+// Never destroyed: a signal may still be taken while the process exits.
 std::mutex& Lock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::set<std::string>& Names() {
-    static std::set<std::string> names;
-    return names;
+    static auto* names = new std::set<std::string>;
+    return *names;
 }
 
 }  // namespace

@@ -51,25 +51,14 @@ int WithFileSizeLimit(rlim_t limit, Body body) {
 
 }  // namespace
 
-TEST(PendingFile, HasNoNameUntilCommitted) {
-    ScratchFolder folder;
-    const std::string path = folder.File("out.JPG");
-    PendingFile file(path);
-    ASSERT_TRUE(file.Open());
-    ASSERT_TRUE(Write(file, "bytes"));
-    EXPECT_EQ(folder.EntryCount(), 0u);
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Content(path), "bytes");
-    EXPECT_EQ(folder.EntryCount(), 1u);
-}
-
-TEST(PendingFile, CommitReplacesCommitNewNever) {
+TEST(PendingFile, IsNamelessUntilCommittedAndCommitNewNeverReplaces) {
     ScratchFolder folder;
     const std::string path = folder.File("out.JPG");
     Put(path, "theirs");
     {
         PendingFile file(path);
         ASSERT_TRUE(file.Open() && Write(file, "ours"));
+        EXPECT_EQ(folder.EntryCount(), 1u);  // no name until committed
         EXPECT_EQ(file.CommitNew(path), PendingFile::Naming::Taken);
         EXPECT_EQ(Content(path), "theirs");
         // The file stays pending for another name.

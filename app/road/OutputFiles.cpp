@@ -28,7 +28,7 @@ std::optional<QString> createDirectory(const QString& path) {
 
 std::optional<QString> WriteNewFile(const QString& folder, const NameChooser& chooseName,
                                     const FileFiller& fill) {
-    PendingFile file(EncodedName(folder + QStringLiteral("/-")));
+    PendingFile file = PendingFile::InFolder(EncodedName(folder));
     if (!file.Open() || !FillFile(file, fill)) return std::nullopt;
     QSet<QString> refused;
     for (;;) {

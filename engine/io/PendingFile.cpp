@@ -51,8 +51,12 @@ class ErrnoKeeper {
 
 }  // namespace
 
-PendingFile::PendingFile(std::string finalPath)
-    : finalPath_(std::move(finalPath)), folder_(FolderOf(finalPath_)) {}
+PendingFile::PendingFile(std::string finalPath) : PendingFile(FolderOf(finalPath), finalPath) {}
+
+PendingFile::PendingFile(std::string folder, std::string finalPath)
+    : finalPath_(std::move(finalPath)), folder_(std::move(folder)) {}
+
+PendingFile PendingFile::InFolder(std::string folder) { return PendingFile(std::move(folder), {}); }
 
 PendingFile::~PendingFile() { Discard(); }
 

@@ -14,6 +14,8 @@ class PendingFile {
     enum class Naming { Named, Taken, Failed };
 
     explicit PendingFile(std::string finalPath);
+    // A file in folder that gets its name only from CommitNew.
+    static PendingFile InFolder(std::string folder);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -29,14 +31,15 @@ class PendingFile {
     // The first error of the file's writes, or 0.
     int Error() const { return error_; }
 
-    // Completes the file and moves it onto the final path, replacing what is there; false (errno set) when
-    // any step fails, the file is then removed.
+    // Completes the file and moves it onto the final path (an InFolder file has none), replacing what is
+    // there; false (errno set) when any step fails, the file is then removed.
     bool Commit();
     // Completes the file and gives it path only when nothing has that name yet. Taken: the file stays pending
     // for another name; Failed: errno set.
     Naming CommitNew(const std::string& path);
 
   private:
+    PendingFile(std::string folder, std::string finalPath);
     bool Finish();
     Naming NameNew(const std::string& path);
     bool NameOver(const std::string& path);

@@ -4,12 +4,18 @@
 
 #include "common/ScratchFolder.h"
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,19 +40,69 @@ bool Write(PendingFile& file, const std::string& content) {
     return file.WriteAt(content.data(), content.size(), 0);
 }
 
-// Runs body in a child process whose files may not grow past limit bytes; its exit status.
-template <typename Body>
-int WithFileSizeLimit(rlim_t limit, Body body) {
+// Runs body in a child process after setUp; its exit status.
+template <typename SetUp, typename Body>
+int InChild(SetUp setUp, Body body) {
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &size);
+        setUp();
         _exit(body());
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Files may not grow past limit bytes, as on a file system that fills up.
+void LimitFileSize(rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+}
+
+// A system call refused with error, or only when the bits of mask are set in its argument.
+struct Refusal {
+    int call;
+    int error;
+    int argument = -1;
+    uint32_t mask = 0;
+};
+
+constexpr uint32_t ArgumentOffset(int index) {
+    return static_cast<uint32_t>(offsetof(seccomp_data, args) + 8 * index);  // its low half on x86-64
+}
+
+// Makes the file system look like one without what the refused calls offer: unnamed files (O_TMPFILE),
+// renameat2's flags, hard links.
+bool Refuse(const std::vector<Refusal>& refusals) {
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    for (const Refusal& refusal : refusals) {
+        const bool masked = refusal.argument >= 0;
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(refusal.call), 0,
+                                   static_cast<uint8_t>(masked ? 4 : 1)));
+        if (masked) {
+            program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgumentOffset(refusal.argument)));
+            program.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, refusal.mask));
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0));
+        }
+        program.push_back(
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(refusal.error)));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter, 0, 0) == 0;
+}
+
+bool HasHiddenTemporary(const ScratchFolder& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().filename().string().rfind(".ormilo-", 0) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -139,7 +195,43 @@ TEST(PendingFile, AWriteErrorIsNeverNamed) {
                    ? 0
                    : 21;
     };
-    EXPECT_EQ(WithFileSizeLimit(16 * 1024, throughWrites), 0);
-    EXPECT_EQ(WithFileSizeLimit(16 * 1024, throughStream), 0);
+    const auto limit = [] { LimitFileSize(16 * 1024); };
+    EXPECT_EQ(InChild(limit, throughWrites), 0);
+    EXPECT_EQ(InChild(limit, throughStream), 0);
     EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+TEST(PendingFile, FileSystemsWithoutUnnamedFilesOrLinksGetTheSameGuarantees) {
+    constexpr uint32_t kUnnamed = 0x400000;  // the bit that O_TMPFILE adds to O_DIRECTORY
+    const std::vector<Refusal> noUnnamedFiles = {{SYS_openat, EOPNOTSUPP, 2, kUnnamed},
+                                                 {SYS_open, EOPNOTSUPP, 1, kUnnamed}};
+    std::vector<Refusal> noExclusiveRename = noUnnamedFiles;
+    noExclusiveRename.push_back({SYS_renameat2, EINVAL, 4, ~0u});
+    std::vector<Refusal> noLinks = noExclusiveRename;
+    noLinks.push_back({SYS_link, EPERM});
+    noLinks.push_back({SYS_linkat, EPERM});
+    for (const auto& refusals : {noUnnamedFiles, noExclusiveRename, noLinks}) {
+        ScratchFolder folder;
+        const std::string theirs = folder.File("theirs.JPG");
+        Put(theirs, "theirs");
+        const auto body = [&] {
+            {
+                PendingFile file(theirs);
+                if (!file.Open() || !Write(file, "ours") || !HasHiddenTemporary(folder)) return 1;
+                if (file.CommitNew(theirs) != PendingFile::Naming::Taken || Content(theirs) != "theirs")
+                    return 2;
+                if (file.CommitNew(folder.File("ours.JPG")) != PendingFile::Naming::Named) return 3;
+            }
+            {
+                PendingFile abandoned(folder.File("gone.JPG"));
+                if (!abandoned.Open() || !Write(abandoned, "half")) return 4;
+            }
+            PendingFile replacing(theirs);
+            if (!replacing.Open() || !Write(replacing, "new") || !replacing.Commit()) return 5;
+            return Content(theirs) == "new" && Content(folder.File("ours.JPG")) == "ours" ? 0 : 6;
+        };
+        EXPECT_EQ(InChild([&] { Refuse(refusals) || (_exit(7), false); }, body), 0) << refusals.size();
+        EXPECT_EQ(folder.EntryCount(), 2u) << refusals.size();
+        EXPECT_FALSE(HasHiddenTemporary(folder));
+    }
 }

@@ -177,11 +177,13 @@ TEST(DriverFileSafety, InterruptedRunsLeaveOnlyWholeOutputs) {
     const struct {
         int signal;
         int delayMs;
-    } moments[] = {{SIGINT, 150},   {SIGTERM, 400}, {SIGINT, 900},
+    } moments[] = {{SIGINT, 0},     {SIGTERM, 400}, {SIGINT, 900},
                    {SIGTERM, 1600}, {SIGKILL, 500}, {SIGKILL, 1300}};
     for (const auto& moment : moments) {
         ScratchFolder output, tmp;
         auto run = StartDriver({"--type", "TIFF", "--output", output.Path(), input.Path()}, tmp.Path());
+        // Counted from the moment the driver has made its private folder, and so takes the signals.
+        while (tmp.Entries().isEmpty() && run->state() == QProcess::Running) QThread::msleep(5);
         QThread::msleep(moment.delayMs);
         ::kill(static_cast<pid_t>(run->processId()), moment.signal);
         const ToolResult result = Finish(*run);
@@ -191,6 +193,9 @@ TEST(DriverFileSafety, InterruptedRunsLeaveOnlyWholeOutputs) {
         if (moment.signal == SIGKILL) continue;
         EXPECT_EQ(result.exitCode, 128 + moment.signal) << at;
         EXPECT_EQ(tmp.Entries().join(' ').toStdString(), "") << at;  // the private folder is gone
-        EXPECT_EQ(Lines(result.output).size(), output.Entries().size()) << at;
+        // Every reported file is there; the signal may fall between a file's naming and its line.
+        const QStringList reported = Lines(result.output);
+        for (const QString& line : reported) EXPECT_TRUE(QFile::exists(line.section(" -> ", 1))) << at;
+        EXPECT_LE(output.Entries().size() - reported.size(), 1) << at;
     }
 }

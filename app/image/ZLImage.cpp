@@ -1,5 +1,6 @@
 #include "image/ZLImage.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/ImageDecoder.h"
 #include "platform/ImageEncoder.h"
 #include "usage/LogLine.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -83,8 +83,7 @@ bool ZLImage::saveImageFileName(const QImage& image, const QString& path) {
             ? EncodeImage(image, ImageType::Jpg, QualityOfFactor(kSaveCompressionFactor), data)
             : EncodeImage(image, ImageType::Png, -1, data);
     if (!encoded) return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return WriteFileAtomically(path, data);
 }
 
 QByteArray ZLImage::compressedImageDataWithImgRate(const QImage& image, double rate) {

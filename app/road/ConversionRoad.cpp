@@ -14,12 +14,15 @@
 #include "road/RowIntermediates.h"
 #include "image/ZLImage.h"
 #include "heif/heif_convert.h"
+#include "jpeg/JpgWithExif.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSizeF>
 
+#include <cerrno>
 #include <exception>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -78,15 +81,26 @@ class RowConversion {
         }
         if (callbacks_.imageReady) callbacks_.imageReady();
         const QString folder = settings_.SavePath.value_or(row_.OriginalFilePath);
-        if (!createDirectory(folder)) return Fail(kFileNotThereTitle);
-        const QString outputPath = FreshOutputFilePath(folder, row_.FileName, index, count,
-                                                       settings_.SaveSuff, callbacks_.outputTaken);
-        const bool saved = keepsIntermediate ? WriteIntermediate(intermediate, jpeg, outputPath)
-                                             : WriteImage(intermediate, image, outputPath);
+        if (!createDirectory(folder)) return Fail(kFileNotThereTitle, errno);
+        const std::optional<QString> outputPath = WriteNewFile(
+            folder, OutputNames(folder, index, count),
+            keepsIntermediate ? WriteIntermediate(intermediate, jpeg) : WriteImage(intermediate, image));
+        const int error = errno;
         QFile::remove(intermediate);
-        if (!saved) return Fail(kSaveFileFailure);
+        if (!outputPath) return Fail(kSaveFileFailure, error);
         ++savedFiles_;
-        if (callbacks_.done) callbacks_.done(outputPath);
+        if (callbacks_.done) callbacks_.done(*outputPath);
+    }
+
+    // The output name with the current stamp; a name written earlier in the run or found taken in the
+    // folder waits for the next stamp.
+    NameChooser OutputNames(const QString& folder, int index, int count) const {
+        return [this, folder, index, count](const QSet<QString>& refused) {
+            const auto taken = [&](const QString& path) {
+                return refused.contains(path) || (callbacks_.outputTaken && callbacks_.outputTaken(path));
+            };
+            return FreshOutputFilePath(folder, row_.FileName, index, count, settings_.SaveSuff, taken);
+        };
     }
 
     // The bytes of the intermediate JPEG; empty when it cannot be read.
@@ -125,29 +139,35 @@ class RowConversion {
     }
 
     // The intermediate JPEG as the output: given the EXIF block on its way, or copied.
-    bool WriteIntermediate(const QString& intermediate, const QByteArray& jpeg,
-                           const QString& outputPath) const {
-        return carriesExif_ ? AddExif(intermediate, outputPath) : WriteFileAtomically(outputPath, jpeg);
+    FileFiller WriteIntermediate(const QString& intermediate, const QByteArray& jpeg) const {
+        if (carriesExif_)
+            return [this, &intermediate](PendingFile& output) { return AddExif(intermediate, output); };
+        return [&jpeg](PendingFile& output) {
+            return output.WriteAt(jpeg.constData(), static_cast<size_t>(jpeg.size()), 0);
+        };
     }
 
     // The image encoded straight into the output file; with EXIF data into the intermediate file instead,
     // from which the EXIF block is inserted on the way to the output.
-    bool WriteImage(const QString& intermediate, const QImage& image, const QString& outputPath) const {
-        const auto encode = [&](QIODevice& file) {
+    FileFiller WriteImage(const QString& intermediate, const QImage& image) const {
+        const auto encode = [this, &image](QIODevice& file) {
             return EncodeImage(image, type_, settings_.nQuality, file);
         };
-        if (!carriesExif_) return WriteFileAtomically(outputPath, encode);
-        return WriteFileAtomically(intermediate, encode) && AddExif(intermediate, outputPath);
+        if (!carriesExif_) return fillThroughDevice(encode);
+        return [this, &intermediate, encode](PendingFile& output) {
+            return WriteFileAtomically(intermediate, encode) && AddExif(intermediate, output);
+        };
     }
 
-    bool AddExif(const QString& jpeg, const QString& outputPath) const {
-        const QByteArray input = EncodedName(jpeg);
-        const QByteArray output = EncodedName(outputPath);
-        return JpgAddExif(input.constData(), output.constData(), exif_.get()) == 1;
+    bool AddExif(const QString& jpeg, PendingFile& output) const {
+        return WriteJpgWithExif(EncodedName(jpeg).constData(), exif_.get(), output.Stream());
     }
 
-    void Fail(const char* key) const {
-        if (callbacks_.failed) callbacks_.failed(key);
+    // Reports the key, with the system's reason when there is one.
+    void Fail(const char* key, int error = 0) const {
+        if (!callbacks_.failed) return;
+        callbacks_.failed(
+            key, error != 0 ? QString::fromStdString(std::generic_category().message(error)) : QString());
     }
 
     const RowSource& row_;
@@ -172,7 +192,7 @@ int ConvertRow(const RowSource& row, const ConversionSettings& settings, const R
         return conversion.Run();
     } catch (const std::exception&) {
         // Running out of memory in the engine or an image library: the row fails, the run goes on.
-        if (callbacks.failed) callbacks.failed(kConversionFailure);
+        if (callbacks.failed) callbacks.failed(kConversionFailure, QString());
         return conversion.SavedFiles();
     }
 }

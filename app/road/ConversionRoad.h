@@ -38,8 +38,8 @@ RowSource MakeRowSource(const QString& heicPath);
 struct RowCallbacks {
     // An output file has been written whole at this path.
     std::function<void(const QString& outputPath)> done;
-    // The row, or one of its files, failed with this key.
-    std::function<void(const char* key)> failed;
+    // The row, or one of its files, failed with this key; reason is the system's, or empty.
+    std::function<void(const char* key, const QString& reason)> failed;
     // An image of the row is ready for its output; what is left is naming, encoding and writing.
     std::function<void()> imageReady;
     // True for an output path that must not be written (a file written earlier in the same run); the road

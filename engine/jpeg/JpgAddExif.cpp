@@ -11,6 +11,7 @@
 #include "base/MappedFile.h"
 #include "exif/HeicExifAssert.h"
 #include "io/PendingFile.h"
+#include "jpeg/JpgWithExif.h"
 
 namespace {
 
@@ -70,17 +71,25 @@ bool WriteWithBlock(FILE* out, const std::vector<uint8_t>& input, const SavedBlo
            WriteItem(out, input.data() + kInputBodyOffset, input.size() - kInputBodyOffset);
 }
 
+// The input JPEG written to out with the block, or whole when there is none; false when the input is
+// refused or a write fails.
+bool WriteWithBlock(const char* jpegPath, const SavedBlock& block, FILE* out) {
+    if (out == nullptr) return false;
+    const std::vector<uint8_t> input = ReadRegularFile(jpegPath);
+    if (!IsPlainJpeg(input)) return false;
+    return block.bytes ? WriteWithBlock(out, input, block) : WriteItem(out, input.data(), input.size());
+}
+
 }  // namespace
 
 int JpgAddExif(const char* jpegPath, const char* outPath, ExifData* exif) {
     const SavedBlock block = SegmentBlock(exif);
     if (jpegPath == nullptr || outPath == nullptr) return 0;
-    const std::vector<uint8_t> input = ReadRegularFile(jpegPath);
-    if (!IsPlainJpeg(input)) return 0;
-
     PendingFile output(outPath);
-    if (!output.Open()) return 0;
-    const bool written = block.bytes ? WriteWithBlock(output.Stream(), input, block)
-                                     : WriteItem(output.Stream(), input.data(), input.size());
-    return written && output.Commit() ? 1 : 0;
+    return output.Open() && WriteWithBlock(jpegPath, block, output.Stream()) && output.Commit() ? 1 : 0;
+}
+
+bool WriteJpgWithExif(const char* jpegPath, ExifData* exif, FILE* out) {
+    const SavedBlock block = SegmentBlock(exif);
+    return jpegPath != nullptr && WriteWithBlock(jpegPath, block, out);
 }

@@ -6,7 +6,10 @@ RowOutcome ConvertPath(const QString& heicPath, const ConversionSettings& settin
     RowOutcome outcome;
     RowCallbacks callbacks;
     callbacks.done = [&](const QString& path) { outcome.outputs << path; };
-    callbacks.failed = [&](const char* key) { outcome.failures << QString::fromLatin1(key); };
+    callbacks.failed = [&](const char* key, const QString& reason) {
+        outcome.failures << QString::fromLatin1(key);
+        outcome.reasons << reason;
+    };
     callbacks.imageReady = [&] { ++outcome.readyImages; };
     outcome.saved = ConvertRow(MakeRowSource(heicPath), settings, callbacks);
     return outcome;

@@ -14,6 +14,7 @@ struct RowOutcome {
     int saved = 0;
     QStringList outputs;   // done, in order
     QStringList failures;  // failure keys, in order
+    QStringList reasons;   // the system's reason of each failure, or empty
     int readyImages = 0;
 };
 

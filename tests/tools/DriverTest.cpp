@@ -40,6 +40,8 @@ TEST(Driver, UsageErrors) {
         {"a.heic", "--output"},
         {"--no-exif=1", "a.heic"},
         {"--type", "PNG"},
+        {"--output", "", "a.heic"},
+        {"--output=", "a.heic"},
     };
     for (const QStringList& arguments : bad) {
         const ToolResult result = Driver(arguments);
@@ -131,20 +133,22 @@ TEST(Driver, OutputFolderFailures) {
         QString output;
         QStringList extra;
         const char* key;
+        const char* reason;
     } cases[] = {
-        {"/proc", {}, "SaveFileFailure"},    // exists, cannot be written
-        {plainFile, {}, "SaveFileFailure"},  // a file occupies the name
-        {plainFile, {"--no-exif"}, "SaveFileFailure"},
-        {"/proc/ormilo/new", {}, "FileNotThereTitle"},  // cannot be made
-        {"", {}, "FileNotThereTitle"},
+        {"/proc", {}, "SaveFileFailure", "No such file or directory"},  // exists, cannot be written
+        {plainFile, {}, "SaveFileFailure", "Not a directory"},          // a file occupies the name
+        {plainFile, {"--no-exif"}, "SaveFileFailure", "Not a directory"},
+        {plainFile + "/below", {}, "FileNotThereTitle", "Not a directory"},
+        {"/proc/ormilo/new", {}, "FileNotThereTitle", "No such file or directory"},  // cannot be made
+        {scratch.File(QString(256, 'n')), {}, "FileNotThereTitle", "File name too long"},
     };
     for (const auto& c : cases) {
         const ToolResult result = Driver(QStringList{"--output", c.output} + c.extra +
                                          QStringList{Fixture("exif_orientation6.heic")});
         EXPECT_EQ(result.exitCode, 1) << c.output.toStdString();
         EXPECT_TRUE(result.output.isEmpty());
-        EXPECT_EQ(Lines(result.errors),
-                  QStringList{"FAIL " + Fixture("exif_orientation6.heic") + ": " + English(c.key)})
+        EXPECT_EQ(Lines(result.errors), QStringList{"FAIL " + Fixture("exif_orientation6.heic") + ": " +
+                                                    English(c.key) + ": " + c.reason})
             << c.output.toStdString();
     }
     EXPECT_EQ(scratch.Entries(), QStringList{"plain"});

@@ -21,6 +21,10 @@ std::optional<QString> ParseType(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QString> NonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 // Splits "--name=value" into its name and value; other arguments keep no value.
 struct Argument {
     QString name;
@@ -68,7 +72,7 @@ class Parser {
         if (name == QLatin1String("--type")) return Store(ParseType(*value), options.type, argument);
         if (name == QLatin1String("--scale")) return Store(ParsePercent(*value), options.scale, argument);
         if (name == QLatin1String("--quality")) return Store(ParsePercent(*value), options.quality, argument);
-        if (name == QLatin1String("--output")) return Store(value, options.output, argument);
+        if (name == QLatin1String("--output")) return Store(NonEmpty(*value), options.output, argument);
         if (name == QLatin1String("--log")) return Store(value, options.log, argument);
         return Refuse(QStringLiteral("unknown option %1").arg(name));
     }
@@ -131,5 +135,6 @@ QString DriverUsage() {
         "Each written file is reported on standard output as \"OK SOURCE -> OUTPUT\", each failed or "
         "skipped\n"
         "file on standard error. Exit status: 0 when every file was converted, 1 when any failed, 2 for a\n"
-        "usage error.\n");
+        "usage error, 128 plus the signal number when interrupted by SIGINT or SIGTERM (nothing partial is\n"
+        "left behind).\n");
 }

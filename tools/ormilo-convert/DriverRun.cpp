@@ -53,8 +53,10 @@ class DriverRun {
         Report(path, kPathNotFile);
     }
 
-    void Report(const QString& path, const char* key) const {
-        const QString text = StringTable::Bundle(QStringLiteral("GB")).Text(QLatin1String(key));
+    // A failure line: the key's text, then the system's reason when there is one.
+    void Report(const QString& path, const char* key, const QString& reason = {}) const {
+        QString text = StringTable::Bundle(QStringLiteral("GB")).Text(QLatin1String(key));
+        if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
         std::fprintf(err_, "FAIL %s: %s\n", Printable(path).constData(), Printable(text).constData());
         std::fflush(err_);
     }
@@ -66,9 +68,9 @@ class DriverRun {
             std::fprintf(out_, "OK %s -> %s\n", Printable(path).constData(), Printable(output).constData());
             std::fflush(out_);
         };
-        callbacks.failed = [&](const char* key) {
+        callbacks.failed = [&](const char* key, const QString& reason) {
             anyFailed_ = true;
-            Report(path, key);
+            Report(path, key, reason);
         };
         callbacks.outputTaken = [&](const QString& output) { return written_.contains(output); };
         ConvertRow(MakeRowSource(path), settings_, callbacks);

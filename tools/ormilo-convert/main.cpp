@@ -2,6 +2,7 @@
 #include "DiagnosticsRedirect.h"
 #include "DriverOptions.h"
 #include "DriverRun.h"
+#include "InterruptCleanup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ void Print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constDa
 }  // namespace
 
 int main(int argc, char** argv) {
+    InterruptCleanup interruptCleanup;
     QCoreApplication application(argc, argv);  // for Qt's image format plugins
     QString error;
     const std::optional<DriverOptions> options = ParseDriverOptions(application.arguments().mid(1), error);
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
             QStringLiteral("ormilo-convert: cannot make a temporary folder: %1\n").arg(cache.errorString()));
         return kFailure;
     }
+    interruptCleanup.Watch(cache.path());
     DiagnosticsRedirect redirect;
     if (!redirect.Start(options->log)) {
         Print(stderr, QStringLiteral("ormilo-convert: cannot open the log file %1\n").arg(*options->log));

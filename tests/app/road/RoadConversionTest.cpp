@@ -3,6 +3,7 @@
 #include "common/RoadRun.h"
 #include "common/RoadTestSupport.h"
 #include "common/TestPaths.h"
+#include "road/OutputNaming.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -300,4 +301,31 @@ TEST_F(RoadConversion, JpgWithExifLeavesTheTurningToTheTag) {
     EXPECT_EQ(ExiftoolTag(outcome.outputs[0], "Orientation"), "6");
     EXPECT_EQ(ExiftoolTag(outcome.outputs[0], "Make"), "Apple");
     EXPECT_FALSE(ExiftoolTag(outcome.outputs[0], "GPSLatitude").isEmpty());
+}
+
+TEST_F(RoadConversion, AFileAlreadyThereIsNeverReplaced) {
+    const struct {
+        const char* type;
+        bool exif;
+    } cases[] = {{"JPG", true}, {"JPG", false}, {"PNG", false}};
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        // Another program's files under this second's name and the next one's.
+        const qint64 now = getNowTimeTimestamp().toLongLong();
+        QStringList theirs;
+        for (const qint64 stamp : {now, now + 1000}) {
+            theirs << OutputFilePath(folder.Path(), "exif_orientation6", 0, 1, QString::number(stamp),
+                                     c.type);
+            QFile file(theirs.back());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("theirs") == 6);
+        }
+        ConversionSettings settings = Settings(c.type, folder.Path(), cache_.Path());
+        settings.bExif = c.exif;
+        const RowOutcome outcome = ConvertPath(Fixture("exif_orientation6.heic"), settings);
+        ASSERT_EQ(outcome.saved, 1) << outcome.failures.join(',').toStdString();
+        EXPECT_FALSE(theirs.contains(outcome.outputs[0])) << outcome.outputs[0].toStdString();
+        EXPECT_FALSE(IdentifiedSize(outcome.outputs[0]).isEmpty());
+        for (const QString& path : theirs) EXPECT_EQ(Head(path, 100), "theirs") << c.type;
+        EXPECT_EQ(folder.Entries().size(), 3) << folder.Entries().join(',').toStdString();
+    }
 }

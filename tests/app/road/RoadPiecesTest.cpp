@@ -123,6 +123,26 @@ TEST(OutputFiles, AtomicWrite) {
     EXPECT_EQ(folder.Entries(), QStringList{"out.PNG"});
 }
 
+TEST(OutputFiles, NewFilesTakeTheFirstFreeName) {
+    ScratchFolder folder;
+    QFile(folder.File("a")).open(QIODevice::WriteOnly);
+    QList<QSet<QString>> asked;
+    const auto names = [&](const QSet<QString>& refused) {
+        asked << refused;
+        return folder.File(QString("abc").at(refused.size()));
+    };
+    const auto fill = [](PendingFile& file) { return file.WriteAt("new", 3, 0); };
+    EXPECT_EQ(WriteNewFile(folder.Path(), names, fill), folder.File("b"));
+    EXPECT_EQ(asked, (QList<QSet<QString>>{{}, {folder.File("a")}}));
+    EXPECT_EQ(QFileInfo(folder.File("a")).size(), 0);
+    EXPECT_EQ(QFileInfo(folder.File("b")).size(), 3);
+    const auto failing = [](PendingFile& file) { return file.WriteAt("half", 4, 0) && false; };
+    EXPECT_EQ(WriteNewFile(folder.Path(), names, failing), std::nullopt);
+    EXPECT_EQ(WriteNewFile(folder.File("missing"), names, fill), std::nullopt);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(folder.Entries(), (QStringList{"a", "b"}));
+}
+
 TEST(OutputFiles, FailedWriteLeavesNothing) {
     ScratchFolder folder;
     const QString blocker = folder.File("plain");

@@ -97,6 +97,9 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Tests drive the progress timer and the posted updates through it.
+    friend class ViewControllerProbe;
+
     void viewDidLoad();
     void MakeCacheFolder();
     void ShowSavedFolder();

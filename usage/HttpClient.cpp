@@ -40,9 +40,17 @@ CurlList HeaderList(const HttpRequest& request) {
     return CurlList(list);
 }
 
+// Non-zero stops the transfer (CURLE_ABORTED_BY_CALLBACK).
+int AbortWhenFlagged(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+using AbortFlag = std::shared_ptr<const std::atomic<bool>>;
+
 std::optional<HttpReply> Perform(const HttpRequest& request, std::chrono::milliseconds connectTimeout,
-                                 std::chrono::milliseconds totalTimeout) {
+                                 std::chrono::milliseconds totalTimeout, const AbortFlag& abort) {
     InitialiseCurlOnce();
+    if (abort && abort->load()) return std::nullopt;
     CurlEasy curl(curl_easy_init());
     if (!curl) return std::nullopt;
     CURL* handle = curl.get();
@@ -65,6 +73,11 @@ std::optional<HttpReply> Perform(const HttpRequest& request, std::chrono::millis
     }
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendToBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply.body);
+    if (abort) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, AbortWhenFlagged);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, abort.get());
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
 
     if (curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
@@ -77,7 +90,7 @@ HttpClient::HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::mi
     : connectTimeout_(connectTimeout), totalTimeout_(totalTimeout) {}
 
 std::optional<HttpReply> HttpClient::Send(const HttpRequest& request) const {
-    return Perform(request, connectTimeout_, totalTimeout_);
+    return Perform(request, connectTimeout_, totalTimeout_, abort_);
 }
 
 void HttpClient::SendAsync(HttpRequest request, Completion completion) const {
@@ -85,8 +98,8 @@ void HttpClient::SendAsync(HttpRequest request, Completion completion) const {
     auto shared =
         std::make_shared<std::pair<HttpRequest, Completion>>(std::move(request), std::move(completion));
     try {
-        std::thread([shared, connect = connectTimeout_, total = totalTimeout_] {
-            shared->second(Perform(shared->first, connect, total));
+        std::thread([shared, connect = connectTimeout_, total = totalTimeout_, abort = abort_] {
+            shared->second(Perform(shared->first, connect, total, abort));
         }).detach();
     } catch (const std::system_error&) {
         shared->second(std::nullopt);  // no thread to be had: the transfer cannot be made

@@ -1,8 +1,10 @@
 // A small HTTP client over libcurl: one request, its reply body, synchronously or on a background thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,7 +40,13 @@ class HttpClient {
     // Returns at once; performs the request on a thread of its own and calls completion on that thread.
     void SendAsync(HttpRequest request, Completion completion) const;
 
+    // Once the flag is set, transfers end as failed: a new one is not started, and one under way stops at
+    // libcurl's next progress call (at least about once a second, also while waiting for a reply). Lets a
+    // quitting program end a report that would otherwise wait for its time-out. Null for no flag.
+    void SetAbortFlag(std::shared_ptr<const std::atomic<bool>> flag) { abort_ = std::move(flag); }
+
   private:
     std::chrono::milliseconds connectTimeout_;
     std::chrono::milliseconds totalTimeout_;
+    std::shared_ptr<const std::atomic<bool>> abort_;
 };

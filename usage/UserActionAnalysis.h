@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,8 @@ class UserActionAnalysis {
     void SetCipherIv(const Bytes16& iv) { cipherIv_ = iv; }
     void SetCompletionQueue(CompletionQueue queue) { completionQueue_ = std::move(queue); }
     void SetLogger(Logger logger) { logger_ = std::move(logger); }
+    // Reports under way or to come fail once the flag is set (HttpClient::SetAbortFlag).
+    void SetAbortFlag(std::shared_ptr<const std::atomic<bool>> flag) { http_.SetAbortFlag(std::move(flag)); }
 
     // Sends the product report of the given type. waitForReply true: returns whether the server accepted it;
     // false: sends in the background and returns true at once.

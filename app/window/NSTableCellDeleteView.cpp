@@ -24,8 +24,8 @@ QRect NSTableCellDeleteView::DeleteButton(const QRect& cell, bool preState) {
 void NSTableCellDeleteView::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     const bool preState = PreState(index);
-    if (preState) TableCell::Image(QStringLiteral("PreBt")).paint(painter, PreButton(option.rect, true));
-    TableCell::Image(QStringLiteral("DeleteBt")).paint(painter, DeleteButton(option.rect, preState));
+    if (preState) TableCell::PaintImage(painter, PreButton(option.rect, true), QStringLiteral("PreBt"));
+    TableCell::PaintImage(painter, DeleteButton(option.rect, preState), QStringLiteral("DeleteBt"));
 }
 
 bool NSTableCellDeleteView::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -23,7 +23,7 @@ QString NSTableCellStateView::IconName(const QModelIndex& index) {
 void NSTableCellStateView::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QString icon = IconName(index);
-    if (!icon.isEmpty()) return TableCell::Image(icon).paint(painter, StateIco(option.rect));
+    if (!icon.isEmpty()) return TableCell::PaintImage(painter, StateIco(option.rect), icon);
     painter->save();
     painter->setPen(option.palette.color(QPalette::Text));
     painter->drawText(StateText(option.rect), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());

@@ -1,6 +1,8 @@
 #include "window/TableCell.h"
 
-#include <QFile>
+#include "widgets/BundleImage.h"
+
+#include <QPainter>
 
 namespace TableCell {
 
@@ -12,12 +14,17 @@ const NSOrmiloData& RowAt(const QModelIndex& index) {
     return *static_cast<const OrmiloTableModel*>(index.model())->Row(index.row());
 }
 
-QIcon Image(const QString& name) {
-    for (const char* suffix : {".svg", ".png"}) {
-        const QString path = QStringLiteral(":/images/") + name + QLatin1String(suffix);
-        if (QFile::exists(path)) return QIcon(path);
-    }
-    return {};
+void PaintImage(QPainter* painter, const QRect& frame, const QString& name) {
+    const QPixmap image = BundleImage(name);
+    if (image.isNull()) return;
+    // Scaled down proportionally, centred in the frame.
+    const QSize size = image.size().scaled(frame.size(), Qt::KeepAspectRatio);
+    const QRect target(frame.x() + (frame.width() - size.width()) / 2, frame.y() + (frame.height() - size.height()) / 2,
+                       size.width(), size.height());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(target, image);
+    painter->restore();
 }
 
 }  // namespace TableCell

@@ -3,9 +3,10 @@
 
 #include "window/OrmiloTableModel.h"
 
-#include <QIcon>
 #include <QModelIndex>
 #include <QRect>
+
+class QPainter;
 
 namespace TableCell {
 
@@ -18,7 +19,7 @@ QRect Frame(const QRect& cell, int x, int y, int width, int height);
 // The row of a cell of the file table's model.
 const NSOrmiloData& RowAt(const QModelIndex& index);
 
-// The named image of the application ("NoTo", "ToComplete", "PreBt", "DeleteBt", …); null when missing.
-QIcon Image(const QString& name);
+// Paints the named image of the application into frame.
+void PaintImage(QPainter* painter, const QRect& frame, const QString& name);
 
 }  // namespace TableCell

@@ -2,19 +2,21 @@
 
 #include "ui_ViewController.h"
 
-#include "window/ButtonTextColour.h"
 #include "window/NSTableCellDeleteView.h"
 #include "window/NSTableCellFileName.h"
 #include "window/NSTableCellFileSize.h"
 #include "window/NSTableCellStateView.h"
 #include "window/OrmiloTableModel.h"
+#include "window/SupportPage.h"
 #include "window/TableCell.h"
 
-#include "core/Configuration.h"
 #include "core/LocalizedText.h"
 #include "core/NSUserInfo.h"
 #include "core/StringExtensions.h"
 #include "road/OutputType.h"
+#include "widgets/BottomLeftFrame.h"
+#include "widgets/BundleImage.h"
+#include "widgets/ButtonTextColor.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -32,8 +34,8 @@ namespace {
 constexpr char SavePathKey[] = "SavePathKey";
 constexpr char SaveHEICPathKey[] = "SaveHEICPathKey";
 
+const QColor Teal = QColor::fromRgb(18, 105, 113);
 constexpr char ChineseDisplayName[] = "Ormilo 图片转换器";
-constexpr char SupportProductId[] = "22";
 
 ViewController* sharedController = nullptr;
 
@@ -84,9 +86,9 @@ void ViewController::viewDidLoad() {
     ApplyFolderMode(!mode.isValid() || BoolValue(mode.toString()));
     FillMenus();
     ui_->Exif->setChecked(true);
-    SetTextColor(ui_->OpenPathBt, Teal);
-    SetTextColor(ui_->AddHeicFileBt, Qt::gray);
-    SetTextColor(ui_->AddFileBt, Teal);
+    setTextColor(ui_->OpenPathBt, Teal);
+    setTextColor(ui_->AddHeicFileBt, Qt::gray);
+    setTextColor(ui_->AddFileBt, Teal);
     isStopTo_.Set(true);
     IdleLook();
     ui_->TableNavigationView->hide();
@@ -144,7 +146,7 @@ void ViewController::ConnectControls() {
     connect(ui_->SaveCustomPath, &QRadioButton::clicked, this, &ViewController::SaveCustomPathBTEvent);
     connect(ui_->OpenPathBt, &QPushButton::clicked, this, &ViewController::OpenPathBtEvent);
     connect(ui_->SelectPathBt, &QPushButton::clicked, this, &ViewController::SelectPathBtEvent);
-    connect(ui_->ServiceBt, &QPushButton::clicked, this, &ViewController::ServiceBtEvent);
+    connect(ui_->ServiceBt, &QPushButton::clicked, this, [] { ServiceBtEvent(); });
     connect(ui_->OrmiloBt, &QPushButton::clicked, this, &ViewController::OrmiloBtEvent);
     connect(ui_->AllSelectBt, &QCheckBox::clicked, this, &ViewController::AllSelectBtEvent);
     connect(ui_->AllDeleteBt, &QPushButton::clicked, this, &ViewController::AllDeleteBtEvent);
@@ -196,22 +198,18 @@ void ViewController::SelectPathBtEvent() {
     panel->open();
 }
 
-void ViewController::ServiceBtEvent() {
-    const QString address =
-        NSUserInfo::shareInstance().Language() == 1
-            ? Configuration::Bundle().Text(QLatin1String(ConfigurationKey::ChineseSupportPage)).arg(SupportProductId)
-            : LocalizedText(QStringLiteral("ServiceURL"));
-    QDesktopServices::openUrl(QUrl(address));
+void ViewController::PlaceLogo(const QRectF& frame) {
+    ui_->LogoImage->setGeometry(BottomLeftFrame(frame, ui_->LogoImage->parentWidget()->height()).toRect());
 }
 
 void ViewController::RefreshUI() {
     if (NSUserInfo::shareInstance().Language() == 1) {
         ui_->AppName->setText(QString::fromUtf8(ChineseDisplayName));
-        ui_->LogoImage->setPixmap(TableCell::Image(QStringLiteral("LogoR")).pixmap(107, 32));
-        ui_->LogoImage->setGeometry(0, 48 - 4 - 32, 107, 32);
+        ui_->LogoImage->setPixmap(BundleImage(QStringLiteral("LogoR")));
+        PlaceLogo(QRectF(0, 4, 107, 32));
     } else {
-        ui_->LogoImage->setPixmap(TableCell::Image(QStringLiteral("HeadLogo")).pixmap(68, 15));
-        ui_->LogoImage->setGeometry(0, 48 - 16 - 15, 68, 15);
+        ui_->LogoImage->setPixmap(BundleImage(QStringLiteral("HeadLogo")));
+        PlaceLogo(QRectF(0, 16, 68, 15));
         ui_->AppName->setText(QStringLiteral("Ormilo"));
         ui_->AppName->move(ui_->LogoImage->x() + ui_->LogoImage->width(), ui_->AppName->y());
     }
@@ -234,10 +232,10 @@ void ViewController::RefreshUI() {
     ui_->AddHeicFileBt->setText(text("AddHeicFileBt"));
     ui_->AddFileBt->setText(text("AddFile"));
     ui_->RemoveAllBt->setText(text("RemoveAll"));
-    SetTextColor(ui_->OrmiloBt, Qt::white);
-    SetTextColor(ui_->OpenPathBt, Teal);
-    SetTextColor(ui_->AddFileBt, Teal);
-    SetTextColor(ui_->AllDeleteBt, Teal);
+    setTextColor(ui_->OrmiloBt, Qt::white);
+    setTextColor(ui_->OpenPathBt, Teal);
+    setTextColor(ui_->AddFileBt, Teal);
+    setTextColor(ui_->AllDeleteBt, Teal);
     ui_->ServiceBt->setText(QStringLiteral(" ") + text("Service"));
 }
 
@@ -252,7 +250,7 @@ bool ViewController::RequestClose() {
     if (!isStopTo_.IsSet()) {
         isStopTo_.Set(true);
         ui_->OrmiloBt->setText(LocalizedText(QStringLiteral("Stoping")));
-        SetTextColor(ui_->OrmiloBt, Qt::white);
+        setTextColor(ui_->OrmiloBt, Qt::white);
     }
     return false;
 }

@@ -49,7 +49,6 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     void SaveCustomPathBTEvent();
     void OpenPathBtEvent();
     void SelectPathBtEvent();
-    void ServiceBtEvent();
 
     // The file table.
     int numberOfRowsInTableView() const;
@@ -106,6 +105,8 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     void ApplyFolderMode(bool saveHEICPath);
     void FillMenus();
     void ConnectControls();
+    // Places the logo by its frame with the origin at the header's bottom left.
+    void PlaceLogo(const QRectF& frame);
 
     void TableLayout();
     bool RefuseDuringRun();

@@ -4,13 +4,13 @@
 
 #include "ui_ViewController.h"
 
-#include "window/ButtonTextColour.h"
 #include "window/OrmiloTableModel.h"
 #include "window/OutputFolderText.h"
-#include "window/TableCell.h"
 
 #include "core/LocalizedText.h"
 #include "road/OutputType.h"
+#include "widgets/BundleImage.h"
+#include "widgets/ButtonTextColor.h"
 
 #include <QTimer>
 
@@ -21,7 +21,7 @@ void ViewController::OrmiloBtEvent() {
         if (isStopTo_.IsSet()) return;
         isStopTo_.Set(true);
         ui_->OrmiloBt->setText(LocalizedText(QStringLiteral("Stoping")));
-        SetTextColor(ui_->OrmiloBt, Qt::white);
+        setTextColor(ui_->OrmiloBt, Qt::white);
         return;
     }
     int selected = 0;
@@ -34,8 +34,8 @@ void ViewController::OrmiloBtEvent() {
     }
     if (selected == 0) return alerts_->Inform(QStringLiteral("SelectHeicFileTitle"));
     ui_->OrmiloBt->setText(LocalizedText(QStringLiteral("Stop")));
-    SetTextColor(ui_->OrmiloBt, Qt::white);
-    ui_->OrmiloBt->setIcon(TableCell::Image(QStringLiteral("StopToBt")));
+    setTextColor(ui_->OrmiloBt, Qt::white);
+    ui_->OrmiloBt->setIcon(BundleImage(QStringLiteral("StopToBt")));
     model_->Reload();
     isStopTo_.Set(false);
     // Set before the thread exists, so that a quick second press cannot start another.
@@ -102,8 +102,8 @@ void ViewController::AnimateRowProgress() {
 
 void ViewController::IdleLook() {
     ui_->OrmiloBt->setText(LocalizedText(QStringLiteral("Conversion")));
-    SetTextColor(ui_->OrmiloBt, Qt::white);
-    ui_->OrmiloBt->setIcon(TableCell::Image(QStringLiteral("ToBt")));
+    setTextColor(ui_->OrmiloBt, Qt::white);
+    ui_->OrmiloBt->setIcon(BundleImage(QStringLiteral("ToBt")));
 }
 
 // Both ends of a run: the worker has posted its last update and returns, so the join is immediate.

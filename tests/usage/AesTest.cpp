@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "OpenSslOracle.h"
+#include "common/OpenSslOracle.h"
 
 using ormilo::test::Bytes;
 using ormilo::test::FromHex;

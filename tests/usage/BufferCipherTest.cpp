@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "OpenSslOracle.h"
+#include "common/OpenSslOracle.h"
 
 using ormilo::test::Bytes;
 using ormilo::test::FromHex;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "usage/Aes.h"
-#include "OpenSslOracle.h"
+#include "common/OpenSslOracle.h"
 
 using ormilo::test::Bytes;
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <memory>
+#include <thread>
 
-#include "LoopbackServer.h"
+#include "common/LoopbackServer.h"
 
 using namespace std::chrono_literals;
 using ormilo::test::LoopbackServer;
+using ormilo::test::SilentListener;
 
 namespace {
 
@@ -57,24 +61,49 @@ TEST(HttpClient, RefusedConnectionMalformedAddressAndOtherSchemesGiveNoReply) {
 }
 
 TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTotalTimeout) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);  // connections complete in the kernel; nobody ever answers
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    SilentListener listener;  // connections complete in the kernel; nobody ever answers
+    ASSERT_TRUE(listener.Running());
 
     HttpRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    request.url = "http://" + listener.HostAndPort() + "/";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(HttpClient(1000ms, 300ms).Send(request));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 
     request.totalTimeout = 200ms;  // the request's own time-out wins over the client's
     EXPECT_FALSE(HttpClient(1000ms, 60s).Send(request));
-    close(listener);
+}
+
+TEST(HttpClient, AbortFlagEndsAWaitingTransferAsFailed) {
+    SilentListener listener;
+    ASSERT_TRUE(listener.Running());
+    HttpRequest request;
+    request.url = "http://" + listener.HostAndPort() + "/";
+    auto abort = std::make_shared<std::atomic<bool>>(false);
+    HttpClient client(60s, 60s);
+    client.SetAbortFlag(abort);
+    std::thread setter([abort] {
+        std::this_thread::sleep_for(200ms);
+        abort->store(true);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Send(request));
+    // Far below the 60 s time-outs: the transfer ended on the flag.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    setter.join();
+}
+
+TEST(HttpClient, AbortFlagSetBeforehandSendsNothing) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.Running());
+    HttpRequest request;
+    request.url = "http://" + server.HostAndPort() + "/";
+    HttpClient client;
+    client.SetAbortFlag(std::make_shared<std::atomic<bool>>(true));
+    EXPECT_FALSE(client.Send(request));
+    EXPECT_FALSE(server.NextRequest(300ms));
+    client.SetAbortFlag(nullptr);
+    EXPECT_TRUE(client.Send(request));
 }
 
 TEST(HttpClient, AsynchronousSendCompletesOnAnotherThread) {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "LoopbackServer.h"
-#include "OpenSslOracle.h"
+#include "common/LoopbackServer.h"
+#include "common/OpenSslOracle.h"
 
 using namespace std::chrono_literals;
 using ormilo::test::LoopbackServer;

@@ -57,8 +57,8 @@ class LoopbackServer {
         posix_spawn_file_actions_adddup2(&actions, fromServer[1], 1);
         posix_spawn_file_actions_addclose(&actions, toServer[1]);
         posix_spawn_file_actions_addclose(&actions, fromServer[0]);
-        std::vector<std::string> arguments = {"python3", USAGE_TEST_DIR "/loopback_server.py", "--lifetime",
-                                              "60"};
+        std::vector<std::string> arguments = {"python3", ORMILO_TEST_COMMON_DIR "/loopback_server.py",
+                                              "--lifetime", "60"};
         for (const ServerReply& reply : replies) {
             arguments.push_back("--reply");
             arguments.push_back(std::to_string(reply.status) + ":" + Hex(reply.body));
@@ -175,5 +175,33 @@ inline int RefusedPort() {
     close(probe);
     return ntohs(address.sin_port);
 }
+
+// A 127.0.0.1 port that accepts connections (in the kernel) and never answers: a black-holed server.
+class SilentListener {
+  public:
+    SilentListener() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(socket_, 8) != 0)
+            return;
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() {
+        if (socket_ >= 0) close(socket_);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    bool Running() const { return port_ > 0; }
+    std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int socket_;
+    int port_ = 0;
+};
 
 }  // namespace ormilo::test

@@ -1,0 +1,3 @@
+#include "widgets/BundleImage.h"
+
+QPixmap BundleImage(const QString& name) { return QPixmap(QStringLiteral(":/images/") + name); }

@@ -24,7 +24,8 @@ namespace {
 // Copies of the sample phone photos (the fixture grid when the samples are absent), count in all.
 QStringList Photos(const QString& folder, int count) {
     QStringList originals;
-    for (const char* name : {"ph_pug.heic", "vips_Example1.heic", "vips_heic-orientation-6.heic", "nconf_C004.heic"}) {
+    for (const char* name :
+         {"ph_pug.heic", "vips_Example1.heic", "vips_heic-orientation-6.heic", "nconf_C004.heic"}) {
         const QString path = QStringLiteral(ORMILO_SAMPLES_DIR "/") + QLatin1String(name);
         if (QFile::exists(path)) originals << path;
     }

@@ -44,6 +44,4 @@ void DragDropView::dropEvent(QDropEvent* event) {
     if (delegate_) delegate_->dragDropViewFileList(paths);
 }
 
-void DragDropView::paintEvent(QPaintEvent* event) {
-    QPainter(this).fillRect(event->rect(), Qt::white);
-}
+void DragDropView::paintEvent(QPaintEvent* event) { QPainter(this).fillRect(event->rect(), Qt::white); }

@@ -12,8 +12,8 @@ HeicFileDialog::HeicFileDialog(QWidget* parent) : QFileDialog(parent) {
 
 void HeicFileDialog::accept() {
     chosen_ = selectedFiles();
-    const bool anyFolder =
-        std::any_of(chosen_.begin(), chosen_.end(), [](const QString& path) { return QFileInfo(path).isDir(); });
+    const bool anyFolder = std::any_of(chosen_.begin(), chosen_.end(),
+                                       [](const QString& path) { return QFileInfo(path).isDir(); });
     if (anyFolder) return done(QDialog::Accepted);
     QFileDialog::accept();
 }

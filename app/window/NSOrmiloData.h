@@ -1,7 +1,7 @@
 // One row of the file table. The source fields are fixed when the row is gathered, so the worker thread reads
-// them without a lock; the outcome fields are written on the main thread only, by the updates the worker posts;
-// the check box state is the one field both threads touch. The row holds no handle to any view: the table
-// paints it from this record.
+// them without a lock; the outcome fields are written on the main thread only, by the updates the worker
+// posts; the check box state is the one field both threads touch. The row holds no handle to any view: the
+// table paints it from this record.
 #pragma once
 
 #include <QString>

@@ -28,8 +28,8 @@ void NSTableCellDeleteView::paint(QPainter* painter, const QStyleOptionViewItem&
     TableCell::PaintImage(painter, DeleteButton(option.rect, preState), QStringLiteral("DeleteBt"));
 }
 
-bool NSTableCellDeleteView::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) {
+bool NSTableCellDeleteView::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                        const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !delegate_) return false;

@@ -16,7 +16,8 @@ class NSTableCellDeleteView : public QStyledItemDelegate {
     static QRect PreButton(const QRect& cell, bool preState);
     static QRect DeleteButton(const QRect& cell, bool preState);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     // A click on a button tells the delegate: PreButtonEvent or DeleteBtEvent.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;

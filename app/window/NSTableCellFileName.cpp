@@ -17,7 +17,8 @@ void NSTableCellFileName::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyleOptionButton box;
     box.rect = SelectBt(option.rect);
     box.text = index.data().toString();
-    box.state = QStyle::State_Enabled | (TableCell::RowAt(index).isSelect ? QStyle::State_On : QStyle::State_Off);
+    box.state =
+        QStyle::State_Enabled | (TableCell::RowAt(index).isSelect ? QStyle::State_On : QStyle::State_Off);
     box.palette = option.palette;
     box.fontMetrics = option.fontMetrics;
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
@@ -28,8 +29,8 @@ QSize NSTableCellFileName::sizeHint(const QStyleOptionViewItem&, const QModelInd
     return {358, TableCell::RowHeight};
 }
 
-bool NSTableCellFileName::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) {
+bool NSTableCellFileName::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
     const auto type = event->type();
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress &&
         type != QEvent::MouseButtonDblClick)

@@ -13,7 +13,8 @@ class NSTableCellFileName : public QStyledItemDelegate {
     // The check box's frame in a cell.
     static QRect SelectBt(const QRect& cell);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // A click on the check box sets the row's isSelect from the box, then tells the delegate.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

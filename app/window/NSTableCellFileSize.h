@@ -11,5 +11,6 @@ class NSTableCellFileSize : public QStyledItemDelegate {
     // The label's frame in a cell.
     static QRect FileSize(const QRect& cell);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

@@ -13,5 +13,6 @@ class NSTableCellStateView : public QStyledItemDelegate {
     // The image name the icon shows for the row of index; empty when the text is shown instead.
     static QString IconName(const QModelIndex& index);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

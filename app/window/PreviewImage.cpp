@@ -19,6 +19,7 @@ QImage PreviewImage(const QString& path, const QSize& bounds) {
     }
     // JPEG 2000, which Qt cannot read.
     const QImage image = DecodeImageFile(path);
-    if (image.isNull() || (image.width() <= bounds.width() && image.height() <= bounds.height())) return image;
+    if (image.isNull() || (image.width() <= bounds.width() && image.height() <= bounds.height()))
+        return image;
     return image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

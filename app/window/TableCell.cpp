@@ -19,8 +19,8 @@ void PaintImage(QPainter* painter, const QRect& frame, const QString& name) {
     if (image.isNull()) return;
     // Scaled down proportionally, centred in the frame.
     const QSize size = image.size().scaled(frame.size(), Qt::KeepAspectRatio);
-    const QRect target(frame.x() + (frame.width() - size.width()) / 2, frame.y() + (frame.height() - size.height()) / 2,
-                       size.width(), size.height());
+    const QRect target(frame.x() + (frame.width() - size.width()) / 2,
+                       frame.y() + (frame.height() - size.height()) / 2, size.width(), size.height());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, image);

@@ -47,7 +47,9 @@ const QStringList TypeTitles = {QStringLiteral("JPG"), QStringLiteral("PNG"), QS
 }  // namespace
 
 ViewController::ViewController(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::ViewController>()), alerts_(std::make_unique<MessageBoxPresenter>()) {
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::ViewController>()),
+      alerts_(std::make_unique<MessageBoxPresenter>()) {
     ui_->setupUi(this);
     viewDidLoad();
 }
@@ -61,7 +63,9 @@ ViewController::~ViewController() {
 
 ViewController* ViewController::shareInstance() { return sharedController; }
 
-void ViewController::setAlertPresenter(std::unique_ptr<AlertPresenter> presenter) { alerts_ = std::move(presenter); }
+void ViewController::setAlertPresenter(std::unique_ptr<AlertPresenter> presenter) {
+    alerts_ = std::move(presenter);
+}
 
 void ViewController::viewDidLoad() {
     sharedController = this;
@@ -104,7 +108,8 @@ void ViewController::MakeCacheFolder() {
     const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     CachePath_ = caches.isEmpty() ? QString() : caches + QStringLiteral("/.Ormilo");
     if (CachePath_.isEmpty() || !QDir().mkpath(CachePath_)) return;
-    QFile::setPermissions(CachePath_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(CachePath_,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     runFolder_ = std::make_unique<QTemporaryDir>(CachePath_ + QStringLiteral("/run-XXXXXX"));
 }
 
@@ -165,7 +170,9 @@ void ViewController::SelectImageSizeEvent(int index) {
     ImageZooming_ = static_cast<float>(tag + 1) / 10.0f;
 }
 
-void ViewController::ImageQualityEvent(int index) { nQuality_ = ui_->ImageQuality->itemData(index).toInt() * 10 + 10; }
+void ViewController::ImageQualityEvent(int index) {
+    nQuality_ = ui_->ImageQuality->itemData(index).toInt() * 10 + 10;
+}
 
 void ViewController::SaveHEICPathBTEvent() {
     ApplyFolderMode(true);

@@ -55,7 +55,8 @@ void ViewController::AddHeicPath(const QString& path) {
         LogLine((QStringLiteral("找到重复：") + path).toStdString());
         return;
     }
-    auto row = std::make_shared<NSOrmiloData>(path, SourceFolder(path), byte(SourceSize(path)), SourceFileName(path));
+    auto row = std::make_shared<NSOrmiloData>(path, SourceFolder(path), byte(SourceSize(path)),
+                                              SourceFileName(path));
     row->isSelect = true;
     TablePathArr_.push_back(std::move(row));
 }

@@ -60,9 +60,8 @@ ConversionSettings ViewController::RunSettings() const {
 }
 
 void ViewController::StartWorkerThread(ConversionSettings settings, OrmiloRows rows) {
-    OrmiloJpgThread_ = std::thread([this, settings = std::move(settings), rows = std::move(rows)] {
-        OrmiloJpg(settings, rows);
-    });
+    OrmiloJpgThread_ = std::thread(
+        [this, settings = std::move(settings), rows = std::move(rows)] { OrmiloJpg(settings, rows); });
 }
 
 void ViewController::ToBtState(bool enabled) {
@@ -95,8 +94,9 @@ void ViewController::UpdateStateTimerEvent() {
 
 void ViewController::AnimateRowProgress() {
     if (!CurrOrmiloData_) return;
-    const QString dots = dotCounter_ == 0 ? QStringLiteral(".") : dotCounter_ == 1 ? QStringLiteral("..")
-                                                                                     : QStringLiteral("...");
+    const QString dots = dotCounter_ == 0   ? QStringLiteral(".")
+                         : dotCounter_ == 1 ? QStringLiteral("..")
+                                            : QStringLiteral("...");
     model_->SetProgress(CurrOrmiloData_.get(), LocalizedText(QStringLiteral("转换中")) + dots);
 }
 

@@ -31,6 +31,18 @@ inline void ChooseCustomFolder(ViewController& controller, const QString& folder
     controller.findChild<QLineEdit*>(QStringLiteral("ShowPath"))->setText(folderText);
 }
 
+// Sets the window up for a run of the fixtures into the folder typed as folderText, with the given wait
+// before each row; returns the log of its alerts.
+inline std::shared_ptr<AlertLog> PrepareRun(
+    ViewController& controller, std::initializer_list<const char*> fixtures, const QString& folderText,
+    std::chrono::milliseconds rowWait = std::chrono::milliseconds(0)) {
+    controller.setRowWait(rowWait);
+    auto alerts = RecordAlerts(controller);
+    for (const char* fixture : fixtures) controller.AddHeicPath(Fixture(fixture));
+    ChooseCustomFolder(controller, folderText);
+    return alerts;
+}
+
 // Presses the convert button and waits until the run has ended and its thread has been joined.
 inline bool RunToEnd(ViewController& controller) {
     QSignalSpy ended(&controller, &ViewController::RunEnded);
@@ -40,8 +52,9 @@ inline bool RunToEnd(ViewController& controller) {
 
 // The type ImageMagick reads in the file ("JPEG", "PNG", "BMP", "JP2", "TIFF").
 inline QString IdentifiedType(const QString& path) {
-    return QString::fromLatin1(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m"), path})
-                                   .output)
+    return QString::fromLatin1(
+               RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m"), path})
+                   .output)
         .trimmed();
 }
 

@@ -39,7 +39,8 @@ class ScreenCheck : public QObject {
     Q_OBJECT
   private slots:
     void dropRunAndSummary() {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) QSKIP("needs an X server (run under xvfb-run)");
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X server (run under xvfb-run)");
         ScratchFolder sources;
         ScratchFolder out;
         const QStringList photos = Photos(sources);

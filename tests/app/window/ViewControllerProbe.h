@@ -7,5 +7,7 @@ class ViewControllerProbe {
   public:
     static void StartRow(ViewController& controller, const OrmiloRow& row) { controller.RowStarted(row); }
     static void TimerTick(ViewController& controller) { controller.UpdateStateTimerEvent(); }
-    static bool TimerRunning(const ViewController& controller) { return controller.UpdateStateTimer_ != nullptr; }
+    static bool TimerRunning(const ViewController& controller) {
+        return controller.UpdateStateTimer_ != nullptr;
+    }
 };

@@ -55,7 +55,8 @@ bool Drop(ViewController& controller, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     const QPointF at(view->width() / 2.0, view->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(view, &enter);
     QDropEvent drop(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &drop);
@@ -98,13 +99,18 @@ class WindowPiecesTest : public QObject {
     void outputFolderTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("absolute") << "/srv/out" << "/srv/out";
+        QTest::newRow("absolute") << "/srv/out"
+                                  << "/srv/out";
         QTest::newRow("home") << "~/out" << QDir::homePath() + "/out";
         QTest::newRow("home alone") << "~" << QDir::homePath();
-        QTest::newRow("relative") << "Pictures/out" << "";
-        QTest::newRow("tilde user") << "~bob/out" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("resource") << ":/images" << "";
+        QTest::newRow("relative") << "Pictures/out"
+                                  << "";
+        QTest::newRow("tilde user") << "~bob/out"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("resource") << ":/images"
+                                  << "";
     }
     void outputFolderTexts() {
         QFETCH(QString, text);
@@ -127,15 +133,24 @@ class WindowPiecesTest : public QObject {
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("upper") << "/x/IMG_0001.HEIC" << true << "IMG_0001" << "/x";
-        QTest::newRow("lower") << "/x/IMG_0001.heic" << true << "IMG_0001" << "/x";
-        QTest::newRow("mixed") << "/x/IMG_0001.Heic" << true << "IMG_0001" << "/x";
-        QTest::newRow("two dots") << "/x/a.b.heic" << true << "a" << "/x";
-        QTest::newRow("hidden") << "/x/.heic" << true << "" << "/x";
-        QTest::newRow("fork") << "/x/._IMG_0001.HEIC" << true << "" << "/x";
-        QTest::newRow("heif") << "/x/IMG.heif" << false << "" << "";
-        QTest::newRow("png") << "/x/IMG.HEIC.png" << false << "" << "";
-        QTest::newRow("no dot") << "/x/HEIC" << false << "" << "";
+        QTest::newRow("upper") << "/x/IMG_0001.HEIC" << true << "IMG_0001"
+                               << "/x";
+        QTest::newRow("lower") << "/x/IMG_0001.heic" << true << "IMG_0001"
+                               << "/x";
+        QTest::newRow("mixed") << "/x/IMG_0001.Heic" << true << "IMG_0001"
+                               << "/x";
+        QTest::newRow("two dots") << "/x/a.b.heic" << true << "a"
+                                  << "/x";
+        QTest::newRow("hidden") << "/x/.heic" << true << ""
+                                << "/x";
+        QTest::newRow("fork") << "/x/._IMG_0001.HEIC" << true << ""
+                              << "/x";
+        QTest::newRow("heif") << "/x/IMG.heif" << false << ""
+                              << "";
+        QTest::newRow("png") << "/x/IMG.HEIC.png" << false << ""
+                             << "";
+        QTest::newRow("no dot") << "/x/HEIC" << false << ""
+                                << "";
     }
     void namesTaken() {
         QFETCH(QString, path);
@@ -166,7 +181,8 @@ class WindowPiecesTest : public QObject {
         QVERIFY(Drop(controller, {QUrl::fromLocalFile(photo)}));
         controller.AddHeicPath(folder.File("A.heic"));
         controller.AddHeicPath(folder.File("link.heic"));
-        QCOMPARE(HeicPaths(controller), QStringList({photo, folder.File("A.heic"), folder.File("link.heic")}));
+        QCOMPARE(HeicPaths(controller),
+                 QStringList({photo, folder.File("A.heic"), folder.File("link.heic")}));
         QCOMPARE(controller.TablePathArr().front()->HeicFileSize, QStringLiteral("1.00 byte"));
     }
 
@@ -181,9 +197,9 @@ class WindowPiecesTest : public QObject {
         QCOMPARE(mkfifo(folder.File("x.heic").toLocal8Bit().constData(), 0600), 0);
         ViewController controller;
         controller.AddChosenPaths({folder.Path(), folder.File("missing.heic")});
-        QCOMPARE(HeicPaths(controller), QStringList({folder.File(".c.heic"), folder.File("a.heic"),
-                                                     folder.File("b.HEIC"), folder.File("s.heic"),
-                                                     folder.File("x.heic")}));
+        QCOMPARE(HeicPaths(controller),
+                 QStringList({folder.File(".c.heic"), folder.File("a.heic"), folder.File("b.HEIC"),
+                              folder.File("s.heic"), folder.File("x.heic")}));
         QStringList sizes;
         for (const OrmiloRow& row : controller.TablePathArr()) sizes << row->HeicFileSize;
         QCOMPARE(sizes, QStringList({"1.00 byte", "1.00 byte", "1.00 byte", "0.00 byte", "0.00 byte"}));
@@ -202,7 +218,8 @@ class WindowPiecesTest : public QObject {
         QVERIFY(Drop(controller, {QUrl::fromLocalFile(folder.File("b.jpg"))}));
         QVERIFY(controller.TablePathArr().empty());
         QVERIFY(!Drop(controller, {QUrl(QStringLiteral("http://example.com/a.heic"))}));
-        QVERIFY(Drop(controller, {QUrl::fromLocalFile(folder.File("inside")), QUrl::fromLocalFile(folder.File("a.heic"))}));
+        QVERIFY(Drop(controller, {QUrl::fromLocalFile(folder.File("inside")),
+                                  QUrl::fromLocalFile(folder.File("a.heic"))}));
         QCOMPARE(HeicPaths(controller), QStringList({folder.File("a.heic")}));
         QVERIFY(!Child<QPushButton>(controller, "AddHeicFileBt")->isVisibleTo(&controller));
         QVERIFY(Child<QWidget>(controller, "TableNavigationView")->isVisibleTo(&controller));
@@ -257,10 +274,18 @@ class WindowPiecesTest : public QObject {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("preview");
-        QTest::newRow("waiting") << "" << "" << "NoTo" << false;
-        QTest::newRow("done") << "" << "/o/a.JPG" << "ToComplete" << true;
-        QTest::newRow("failed") << "Cannot read the file" << "" << "" << false;
-        QTest::newRow("failed after one output") << "Cannot read the file" << "/o/a.JPG" << "" << true;
+        QTest::newRow("waiting") << ""
+                                 << ""
+                                 << "NoTo" << false;
+        QTest::newRow("done") << ""
+                              << "/o/a.JPG"
+                              << "ToComplete" << true;
+        QTest::newRow("failed") << "Cannot read the file"
+                                << ""
+                                << "" << false;
+        QTest::newRow("failed after one output") << "Cannot read the file"
+                                                 << "/o/a.JPG"
+                                                 << "" << true;
     }
     void rowStates() {
         QFETCH(QString, error);
@@ -277,7 +302,8 @@ class WindowPiecesTest : public QObject {
         QCOMPARE(model->index(0, NameColumn).data().toString(), QStringLiteral("IMG_0001.HEIC"));
         QCOMPARE(NSTableCellStateView::IconName(model->index(0, StateColumn)), icon);
         QCOMPARE(model->index(0, StateColumn).data().toString(), error);
-        QCOMPARE(!NSTableCellDeleteView::PreButton(QRect(0, 0, 80, 32), !row.ToPath.isEmpty()).isEmpty(), preview);
+        QCOMPARE(!NSTableCellDeleteView::PreButton(QRect(0, 0, 80, 32), !row.ToPath.isEmpty()).isEmpty(),
+                 preview);
         model->SetProgress(controller.TablePathArr()[1].get(), "Converting..");
         QCOMPARE(model->index(0, StateColumn).data().toString(), error);
         QCOMPARE(model->index(1, StateColumn).data().toString(), QStringLiteral("Converting.."));
@@ -296,7 +322,8 @@ class WindowPiecesTest : public QObject {
             QCoreApplication::processEvents();
             texts << controller.TableModel()->index(0, StateColumn).data().toString();
         }
-        QCOMPARE(texts, QStringList({"Converting..", "Converting...", "Converting...", "Converting.", "Converting.."}));
+        QCOMPARE(texts, QStringList({"Converting..", "Converting...", "Converting...", "Converting.",
+                                     "Converting.."}));
     }
 
     void optionMenus() {
@@ -387,7 +414,8 @@ class WindowPiecesTest : public QObject {
     void privateCacheFolders() {
         ViewController first;
         ViewController second;
-        QCOMPARE(first.CachePath(), QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/.Ormilo");
+        QCOMPARE(first.CachePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/.Ormilo");
         QVERIFY(QFileInfo(first.CachePath()).isDir());
         QCOMPARE(ViewController::shareInstance(), &second);
     }

@@ -26,7 +26,8 @@ QHash<QString, QByteArray> Digests(const QStringList& paths) {
 
 QStringList SourcesIn(const QString& folder) {
     QStringList paths;
-    for (const char* fixture : SourceFixtures) paths << CopyFixture(fixture, folder, QString::fromLatin1(fixture));
+    for (const char* fixture : SourceFixtures)
+        paths << CopyFixture(fixture, folder, QString::fromLatin1(fixture));
     return paths;
 }
 
@@ -51,11 +52,16 @@ class WindowRunTest : public QObject {
         QTest::addColumn<int>("typeIndex");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("identified");
-        QTest::newRow("JPG") << 0 << "JPG" << "JPEG";
-        QTest::newRow("PNG") << 1 << "PNG" << "PNG";
-        QTest::newRow("BMP") << 2 << "BMP" << "BMP";
-        QTest::newRow("JPEG 2000") << 3 << "JPEG" << "JP2";
-        QTest::newRow("TIFF") << 4 << "TIFF" << "TIFF";
+        QTest::newRow("JPG") << 0 << "JPG"
+                             << "JPEG";
+        QTest::newRow("PNG") << 1 << "PNG"
+                             << "PNG";
+        QTest::newRow("BMP") << 2 << "BMP"
+                             << "BMP";
+        QTest::newRow("JPEG 2000") << 3 << "JPEG"
+                                   << "JP2";
+        QTest::newRow("TIFF") << 4 << "TIFF"
+                              << "TIFF";
     }
     void wholeRun() {
         QFETCH(int, typeIndex);
@@ -105,14 +111,12 @@ class WindowRunTest : public QObject {
         for (const int typeIndex : {0, 1}) {
             ScratchFolder out;
             ViewController controller;
-            controller.setRowWait(std::chrono::milliseconds(0));
-            RecordAlerts(controller);
-            controller.AddHeicPath(Fixture("exif_orientation6.heic"));
+            PrepareRun(controller, {"exif_orientation6.heic"}, out.Path());
             controller.OutFileTypeMenuEvent(typeIndex);
-            ChooseCustomFolder(controller, out.Path());
             QVERIFY(RunToEnd(controller));
             const QString make =
-                QString::fromUtf8(RunTool("exiftool", {"-s3", "-EXIF:Make", controller.TablePathArr()[0]->ToPath}).output)
+                QString::fromUtf8(
+                    RunTool("exiftool", {"-s3", "-EXIF:Make", controller.TablePathArr()[0]->ToPath}).output)
                     .trimmed();
             QCOMPARE(make, typeIndex == 0 ? QStringLiteral("OrmiloCam") : QString());
         }
@@ -123,7 +127,8 @@ class WindowRunTest : public QObject {
     void samplesNextToTheirSources() {
         if (!SamplesPresent()) QSKIP("third-party samples not found at " ORMILO_SAMPLES_DIR);
         ScratchFolder sources;
-        for (const QString& name : QDir(QString::fromLatin1(ORMILO_SAMPLES_DIR)).entryList({"*.heic"}, QDir::Files))
+        for (const QString& name :
+             QDir(QString::fromLatin1(ORMILO_SAMPLES_DIR)).entryList({"*.heic"}, QDir::Files))
             QFile::copy(QString::fromLatin1(ORMILO_SAMPLES_DIR) + "/" + name, sources.File(name));
         const QStringList names = sources.Entries();
         ViewController controller;
@@ -146,9 +151,12 @@ class WindowRunTest : public QObject {
     void unusableOutputFolders_data() {
         QTest::addColumn<QString>("folderText");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("empty") << "" << "Cannot create the output folder";
-        QTest::newRow("relative") << "relative/out" << "Cannot create the output folder";
-        QTest::newRow("a regular file") << "FILE" << "Cannot save the file";
+        QTest::newRow("empty") << ""
+                               << "Cannot create the output folder";
+        QTest::newRow("relative") << "relative/out"
+                                  << "Cannot create the output folder";
+        QTest::newRow("a regular file") << "FILE"
+                                        << "Cannot save the file";
     }
     void unusableOutputFolders() {
         QFETCH(QString, folderText);
@@ -157,10 +165,7 @@ class WindowRunTest : public QObject {
         const QString file = scratch.File("plain");
         QFile(file).open(QIODevice::WriteOnly);
         ViewController controller;
-        controller.setRowWait(std::chrono::milliseconds(0));
-        auto alerts = RecordAlerts(controller);
-        controller.AddHeicPath(Fixture("odd_451x333.heic"));
-        ChooseCustomFolder(controller, folderText == "FILE" ? file : folderText);
+        auto alerts = PrepareRun(controller, {"odd_451x333.heic"}, folderText == "FILE" ? file : folderText);
         const QString workingFolder = QDir::currentPath();
         const QStringList beforeHere = QDir(workingFolder).entryList();
         QVERIFY(RunToEnd(controller));
@@ -187,9 +192,8 @@ class WindowRunTest : public QObject {
     void stopRightAfterStart() {
         ScratchFolder out;
         ViewController controller;
-        auto alerts = RecordAlerts(controller);
-        controller.AddHeicPath(Fixture("odd_451x333.heic"));
-        ChooseCustomFolder(controller, out.Path());
+        auto alerts =
+            PrepareRun(controller, {"odd_451x333.heic"}, out.Path(), std::chrono::milliseconds(1000));
         QSignalSpy ended(&controller, &ViewController::RunEnded);
         controller.OrmiloBtEvent();
         controller.OrmiloBtEvent();
@@ -209,13 +213,11 @@ class WindowRunTest : public QObject {
     void stopBetweenRows() {
         ScratchFolder out;
         ViewController controller;
-        controller.setRowWait(std::chrono::milliseconds(300));
-        auto alerts = RecordAlerts(controller);
-        for (const char* fixture : {"odd_451x333.heic", "alpha.heic", "icc_profile.heic", "three_images.heic"})
-            controller.AddHeicPath(Fixture(fixture));
+        auto alerts = PrepareRun(controller,
+                                 {"odd_451x333.heic", "alpha.heic", "icc_profile.heic", "three_images.heic"},
+                                 out.Path(), std::chrono::milliseconds(300));
         const OrmiloRows rows = controller.TablePathArr();
         rows[1]->isSelect = false;
-        ChooseCustomFolder(controller, out.Path());
         QSignalSpy ended(&controller, &ViewController::RunEnded);
         controller.OrmiloBtEvent();
         rows[1]->isSelect = true;
@@ -243,10 +245,7 @@ class WindowRunTest : public QObject {
         ScratchFolder out;
         ScratchFolder other;
         ViewController controller;
-        controller.setRowWait(std::chrono::milliseconds(100));
-        RecordAlerts(controller);
-        controller.AddHeicPath(Fixture("odd_451x333.heic"));
-        ChooseCustomFolder(controller, out.Path());
+        PrepareRun(controller, {"odd_451x333.heic"}, out.Path(), std::chrono::milliseconds(100));
         QSignalSpy ended(&controller, &ViewController::RunEnded);
         controller.OrmiloBtEvent();
         controller.findChild<QLineEdit*>("ShowPath")->setText(other.Path());
@@ -269,11 +268,7 @@ class WindowRunTest : public QObject {
     void closeDuringRun() {
         ScratchFolder out;
         ViewController controller;
-        controller.setRowWait(std::chrono::milliseconds(0));
-        auto alerts = RecordAlerts(controller);
-        controller.AddHeicPath(Fixture("grid_4032x3024.heic"));
-        controller.AddHeicPath(Fixture("odd_451x333.heic"));
-        ChooseCustomFolder(controller, out.Path());
+        auto alerts = PrepareRun(controller, {"grid_4032x3024.heic", "odd_451x333.heic"}, out.Path());
         controller.show();
         QSignalSpy ended(&controller, &ViewController::RunEnded);
         controller.OrmiloBtEvent();
@@ -286,7 +281,8 @@ class WindowRunTest : public QObject {
         QVERIFY(controller.RequestClose());
         QVERIFY(alerts->sheets.isEmpty());
         QVERIFY(out.Entries().size() <= 1);
-        for (const QString& output : out.Entries()) QCOMPARE(IdentifiedType(out.File(output)), QStringLiteral("JPEG"));
+        for (const QString& output : out.Entries())
+            QCOMPARE(IdentifiedType(out.File(output)), QStringLiteral("JPEG"));
         QVERIFY(controller.TablePathArr()[1]->ToPath.isEmpty());
     }
 
@@ -299,8 +295,8 @@ class WindowRunTest : public QObject {
         ViewController a;
         ViewController b;
         QVERIFY(a.CachePath() == b.CachePath());
-        for (auto [controller, folder, fixture] : {std::tuple{&a, &first, "odd_451x333.heic"},
-                                                   std::tuple{&b, &second, "alpha.heic"}}) {
+        for (auto [controller, folder, fixture] :
+             {std::tuple{&a, &first, "odd_451x333.heic"}, std::tuple{&b, &second, "alpha.heic"}}) {
             controller->setRowWait(std::chrono::milliseconds(0));
             RecordAlerts(*controller);
             controller->AddHeicPath(CopyFixture(fixture, folder->Path(), "photo.heic"));
@@ -328,10 +324,7 @@ class WindowRunTest : public QObject {
         ScratchFolder out;
         {
             ViewController controller;
-            controller.setRowWait(std::chrono::milliseconds(0));
-            RecordAlerts(controller);
-            controller.AddHeicPath(Fixture("odd_451x333.heic"));
-            ChooseCustomFolder(controller, out.Path());
+            PrepareRun(controller, {"odd_451x333.heic"}, out.Path());
             QVERIFY(RunToEnd(controller));
             QCOMPARE(controller.TablePathArr()[0]->ToErrInfo, QStringLiteral("Conversion failed"));
         }

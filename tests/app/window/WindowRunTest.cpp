@@ -4,12 +4,14 @@
 #include "WindowTestMain.h"
 
 #include "window/DragDropView.h"
+#include "window/NSTableCellFileName.h"
 #include "window/OrmiloTableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 
 using namespace ormilo::test;
 
@@ -237,6 +239,39 @@ class WindowRunTest : public QObject {
         QVERIFY(rows[2]->ToPath.isEmpty() && rows[3]->ToPath.isEmpty());
         QCOMPARE(out.Entries().size(), 2);
         QVERIFY(controller.findChild<QPushButton*>("SelectPathBt")->isEnabled());
+    }
+
+    // The boxes toggled and the table scrolled and repainted all through a run: the worker reads only what
+    // may change under it atomically (run this under the thread sanitizer too).
+    void boxesAndScrollingDuringRun() {
+        ScratchFolder out;
+        ViewController controller;
+        controller.resize(900, 300);
+        controller.show();
+        auto alerts = PrepareRun(controller,
+                                 {"odd_451x333.heic", "alpha.heic", "icc_profile.heic", "three_images.heic",
+                                  "exif_orientation6.heic", "depth.heic", "ten_bit.heic", "truncated.heic"},
+                                 out.Path());
+        auto* table = controller.findChild<QTableView*>("TableView");
+        const int rows = static_cast<int>(controller.TablePathArr().size());
+        QSignalSpy ended(&controller, &ViewController::RunEnded);
+        controller.OrmiloBtEvent();
+        for (int step = 0; ended.isEmpty(); ++step) {
+            // A row's box clicked off and on again through its cell, while the worker may be reading it.
+            const QModelIndex index = controller.TableModel()->index(step % rows, NameColumn);
+            table->scrollTo(index);
+            const QPoint box =
+                NSTableCellFileName::SelectBt(table->visualRect(index)).topLeft() + QPoint(6, 10);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+            table->viewport()->repaint();
+            QTest::qWait(5);
+        }
+        QCOMPARE(alerts->sheets.size(), 1);
+        for (const OrmiloRow& row : controller.TablePathArr()) {
+            QVERIFY(row->isSelect);
+            QVERIFY(controller.TableModel()->StateOf(*row) != RowState::Converting);
+        }
     }
 
     // The folder is fixed when the run starts; after a next-to-source run the folder button is enabled while

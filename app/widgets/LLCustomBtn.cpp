@@ -98,7 +98,10 @@ void LLCustomBtn::setNeedsDisplay() {
 }
 
 void LLCustomBtn::removeFromSuperview() {
-    if (tracking_ == Tracking::Active) tracking_ = Tracking::Removed;
+    if (tracking_ == Tracking::Active) {
+        tracking_ = Tracking::Removed;
+        unsetCursor();
+    }
     setParent(nullptr);
 }
 
@@ -152,8 +155,10 @@ void LLCustomBtn::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
 }
 
+// A widget's cursor stays while the pointer is over it, even once the window is no longer active: leaving
+// always gives the arrow back.
 void LLCustomBtn::leaveEvent(QEvent* event) {
-    if (isHandCursor_ && tracking_ == Tracking::Active && isActiveWindow()) setCursor(Qt::ArrowCursor);
+    if (isHandCursor_ && tracking_ == Tracking::Active) unsetCursor();
     QWidget::leaveEvent(event);
 }
 

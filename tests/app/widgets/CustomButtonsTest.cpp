@@ -268,14 +268,31 @@ class CustomButtonsTest : public QObject {
         SendEnter(*button);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         SendLeave(*button);
-        QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
+        SendEnter(*button);
 
         // Taken out and put back: hover no longer changes the cursor.
         button->removeFromSuperview();
         QVERIFY(button->parentWidget() == nullptr);
         button->setParent(&window);
-        button->unsetCursor();
         button->show();
+        SendEnter(*button);
+        QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
+    }
+
+    void noHandCursorWhileTheWindowIsInactive() {
+        QWidget window;
+        window.resize(300, 100);
+        auto* button = new LLCustomBtn(&window);
+        button->setGeometry(0, 0, 100, 40);
+        button->setIsHandCursor(true);
+        window.show();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!window.isActiveWindow());
+        SendLeave(*button);  // the pointer may have been over the button as its window showed
         SendEnter(*button);
         QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
     }

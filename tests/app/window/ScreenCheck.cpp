@@ -1,15 +1,19 @@
-// The main window on a real X server (run under Xvfb): sample photos dropped on it through a real drop event,
+// The program's main window on a real X server (run under Xvfb), built as the program builds it: sample
+// photos dropped on it through a real drop event,
 // a run started with the mouse, and the summary sheet at its end. Screenshots before, during and after the
 // run go into the folder given by ORMILO_SCREENSHOT_DIR, for a person to look at.
 #include "RunHarness.h"
 #include "WindowTestMain.h"
 
 #include "window/DragDropView.h"
+#include "window/MainWindowHooks.h"
+#include "window/NSMianWindow.h"
 
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 
 using namespace ormilo::test;
 
@@ -45,10 +49,14 @@ class ScreenCheck : public QObject {
         ScratchFolder out;
         const QStringList photos = Photos(sources);
         QVERIFY(!photos.isEmpty());
-        ViewController controller;
-        controller.resize(1120, 680);
-        controller.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&controller));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        WindowHooks hooks;
+        ConnectMainWindow(hooks);
+        NSMianWindow window(hooks);
+        ViewController& controller = *ViewController::shareInstance();
+        window.resize(1120, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(300);
         Screenshot("1-before");
 
@@ -75,12 +83,14 @@ class ScreenCheck : public QObject {
         Screenshot("3-during");
         QVERIFY(ended.wait(photos.size() * 20000));
         QMessageBox* sheet = nullptr;
-        QTRY_VERIFY((sheet = controller.findChild<QMessageBox*>()) && sheet->isVisible());
+        QTRY_VERIFY((sheet = window.findChild<QMessageBox*>()) && sheet->isVisible());
         QCOMPARE(sheet->informativeText(),
                  QStringLiteral("Conversion finished. Files saved: %1.").arg(out.Entries().size()));
         QTest::qWait(300);
         Screenshot("4-after");
         sheet->close();
+        window.close();
+        QVERIFY(!window.isVisible());
     }
 };
 

@@ -1,0 +1,41 @@
+// The window program: the application with its names, the main window with its menu bar and content, and
+// the application delegate's launch sequence once the window shows.
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
+
+#include "window/AppDelegate.h"
+#include "window/MainWindowHooks.h"
+#include "window/NSMianWindow.h"
+#include "window/WindowHooks.h"
+
+namespace {
+
+// The windows built beside the shell, wired in here: the main window's content and its run-aware close,
+// the About and update windows and the refresh of all three after a language change.
+WindowHooks ConnectedWindows() {
+    WindowHooks hooks;
+    ConnectMainWindow(hooks);
+    return hooks;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Ormilo"));
+    QApplication::setApplicationName(QStringLiteral("Ormilo"));
+    QApplication::setApplicationVersion(QStringLiteral(ORMILO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ormilo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/ormilo")));
+    // Fusion honours the palette colours of the custom buttons on every desktop theme.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    const WindowHooks hooks = ConnectedWindows();
+    NSMianWindow window(hooks);
+    AppDelegate delegate(window, AppDelegate::Services::Process(), hooks);
+    window.show();
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}

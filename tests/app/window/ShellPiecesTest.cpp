@@ -1,0 +1,175 @@
+// The pieces of the program's shell: the OS text, the log file (in a child process, whose standard
+// streams it takes over; also under a home folder with a non-ASCII name), the main window's decorations
+// and run-aware close, and a font for the Chinese interface.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "usage/LogLine.h"
+#include "window/LogRedirection.h"
+#include "window/NSMianWindow.h"
+#include "window/SysVersion.h"
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the redirection in a child whose standard output and error are a pipe, and writes through every
+// stream the log should take. The child ends with _exit, which flushes no stdio buffer: a line in the log
+// was written when its line ended. Gives the child's status and what still reached the pipe.
+std::pair<int, QByteArray> RedirectInChild(const QString& dataFolder) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {-1, {}};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        const bool redirected = RedirectStandardStreams(dataFolder);
+        std::printf("printed line\n");
+        std::fprintf(stderr, "error line\n");
+        LogLine("【日志】[测试]log line");
+        std::printf("unfinished");
+        _exit(redirected ? 0 : 3);
+    }
+    close(pipeFds[1]);
+    QByteArray piped;
+    char chunk[512];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) piped.append(chunk, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, piped};
+}
+
+}  // namespace
+
+class ShellPiecesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void sysVersionFromOsRelease_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quoted") << QByteArray("NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n") << "Linux-12";
+        QTest::newRow("bare") << QByteArray("VERSION_ID=24.04\nID=ubuntu\n") << "Linux-24.04";
+        QTest::newRow("single quotes") << QByteArray("VERSION_ID='3.19'\n") << "Linux-3.19";
+        QTest::newRow("no field") << QByteArray("NAME=\"Debian GNU/Linux\"\nID=debian\n") << "Linux";
+        QTest::newRow("empty value") << QByteArray("VERSION_ID=\"\"\n") << "Linux";
+        QTest::newRow("similar key") << QByteArray("VERSION_IDS=1\nVERSION_CODENAME=x\n") << "Linux";
+    }
+    void sysVersionFromOsRelease() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QCOMPARE(GetSysVersion(WriteFile(dir, "os-release", contents)), expected);
+    }
+
+    void sysVersionWithoutOsRelease() {
+        QTemporaryDir dir;
+        QCOMPARE(GetSysVersion(dir.filePath("missing")), QString("Linux"));
+    }
+
+    void logTakesStandardOutputAndErrorUnderANonAsciiHome() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("用户 Zoë/.local/share");  // no parent exists yet
+        const auto [status, piped] = RedirectInChild(data);
+        QCOMPARE(status, 0);
+        QVERIFY(piped.isEmpty());
+        const QString log = LogFilePath(data);
+        QVERIFY(log.endsWith("/Ormilo/Ormilo.log"));
+        const QString text = QString::fromUtf8(ReadFile(log));
+        const qsizetype printed = text.indexOf("printed line\n");
+        const qsizetype error = text.indexOf("error line\n");
+        const qsizetype logged = text.indexOf("【日志】[测试]log line\n");
+        QVERIFY2(printed >= 0 && error > printed && logged > error, qPrintable(text));
+    }
+
+    void logIsEmptiedAtEveryLaunch() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("share");
+        QVERIFY(QDir().mkpath(data + "/Ormilo"));
+        WriteFile(dir, "share/Ormilo/Ormilo.log", "last run's lines\n");
+        QCOMPARE(RedirectInChild(data).first, 0);
+        const QByteArray text = ReadFile(LogFilePath(data));
+        QVERIFY(!text.contains("last run's lines"));
+        QVERIFY(text.startsWith("printed line\n"));
+    }
+
+    void logFolderThatCannotBeMadeLeavesTheStreams() {
+        QTemporaryDir dir;
+        const QString data = WriteFile(dir, "a file", "not a folder");
+        const auto [status, piped] = RedirectInChild(data);
+        QCOMPARE(status, 3);
+        QVERIFY2(piped.contains("error line\n") && piped.contains("log line\n"), piped.constData());
+    }
+
+    void mainWindowHasNoMinimiseOrZoomButton() {
+        NSMianWindow window(WindowHooks{});
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.windowTitle(), QString("Ormilo"));
+    }
+
+    void mainWindowGetsItsContentFromTheHook() {
+        WindowHooks hooks;
+        QWidget* made = nullptr;
+        hooks.makeMainContent = [&](QWidget* parent) { return made = new QWidget(parent); };
+        NSMianWindow window(hooks);
+        QVERIFY(made != nullptr);
+        QCOMPARE(window.centralWidget(), made);
+    }
+
+    void refusedCloseIsAskedAgainUntilTheContentAgrees() {
+        int asked = 0;
+        bool mayClose = false;
+        WindowHooks hooks;
+        hooks.requestClose = [&] {
+            ++asked;
+            return mayClose;
+        };
+        NSMianWindow window(hooks);
+        window.show();
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(asked >= 3);  // asked again while the conversion stops
+        QVERIFY(window.isVisible());
+        mayClose = true;
+        QTRY_VERIFY(!window.isVisible());
+        const int askedWhenClosed = asked;
+        QTest::qWait(300);
+        QCOMPARE(asked, askedWhenClosed);
+    }
+
+    void aFontCoversTheChineseInterface() {
+        const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+        QVERIFY2(!families.isEmpty(), "no Chinese font: install fonts-wqy-microhei (scripts/setup)");
+    }
+};
+
+QTEST_MAIN(ShellPiecesTest)
+#include "ShellPiecesTest.moc"

@@ -321,22 +321,18 @@ class WindowRunTest : public QObject {
         QVERIFY(controller.TablePathArr()[1]->ToPath.isEmpty());
     }
 
-    // Two windows converting at once into one folder, from sources of the same name: each output holds its
-    // own source's image, and neither replaces the other's.
+    // Two windows converting at once into one folder: each has intermediate files of its own, so each output
+    // holds its own source's image.
     void twoWindowsIntoOneFolder() {
-        ScratchFolder first;
-        ScratchFolder second;
         ScratchFolder out;
         ViewController a;
         ViewController b;
         QVERIFY(a.CachePath() == b.CachePath());
-        for (auto [controller, folder, fixture] :
-             {std::tuple{&a, &first, "odd_451x333.heic"}, std::tuple{&b, &second, "alpha.heic"}}) {
-            controller->setRowWait(std::chrono::milliseconds(0));
-            RecordAlerts(*controller);
-            controller->AddHeicPath(CopyFixture(fixture, folder->Path(), "photo.heic"));
+        for (auto [controller, fixture] : {std::pair{&a, "odd_451x333.heic"}, std::pair{&b, "alpha.heic"}}) {
+            PrepareRun(*controller,
+                       {fixture, fixture == std::string("alpha.heic") ? "icc_profile.heic" : "depth.heic"},
+                       out.Path());
             controller->OutFileTypeMenuEvent(1);
-            ChooseCustomFolder(*controller, out.Path());
         }
         QSignalSpy endedA(&a, &ViewController::RunEnded);
         QSignalSpy endedB(&b, &ViewController::RunEnded);
@@ -344,9 +340,32 @@ class WindowRunTest : public QObject {
         b.OrmiloBtEvent();
         QVERIFY(endedA.size() == 1 || endedA.wait(30000));
         QVERIFY(endedB.size() == 1 || endedB.wait(30000));
-        QCOMPARE(out.Entries().size(), 2);
-        QCOMPARE(QImage(a.TablePathArr()[0]->ToPath).size(), QSize(451, 333));
-        QCOMPARE(QImage(b.TablePathArr()[0]->ToPath).size(), QSize(64, 64));
+        QCOMPARE(out.Entries().size(), 4);
+        const QList<QSize> sizes = {QSize(451, 333), QSize(128, 128), QSize(64, 64), QSize(64, 64)};
+        const OrmiloRows rows[] = {a.TablePathArr(), b.TablePathArr()};
+        for (int i = 0; i < 4; ++i) QCOMPARE(QImage(rows[i / 2][i % 2]->ToPath).size(), sizes[i]);
+    }
+
+    // A file already at an output's name, another program's or the user's, is never replaced: the output
+    // takes a later stamp.
+    void existingFilesKept() {
+        ScratchFolder out;
+        ViewController controller;
+        PrepareRun(controller, {"odd_451x333.heic"}, out.Path());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QStringList taken;
+        for (qint64 second = now; second < now + 3; ++second) {
+            taken << QStringLiteral("odd_451x333_%1.JPG").arg(second * 1000);
+            QFile file(out.File(taken.back()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("user's file");
+        }
+        QVERIFY(RunToEnd(controller));
+        const QString output = QFileInfo(controller.TablePathArr()[0]->ToPath).fileName();
+        QVERIFY2(!taken.contains(output), qPrintable(output));
+        for (const QString& name : taken)
+            QCOMPARE(FileDigest(out.File(name)), FileDigest(out.File(taken[0])));
+        QCOMPARE(IdentifiedType(out.File(output)), QStringLiteral("JPEG"));
     }
 
     // Without a cache folder every row fails and nothing is written.

@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 
 #include "window/AppDelegate.h"
+#include "window/MainWindowHooks.h"
 #include "window/BundleInfo.h"
 #include "window/NSMianWindow.h"
 #include "window/NSWindowControllerCheckUpdateApp.h"
@@ -17,6 +18,7 @@ namespace {
 // the About and update windows and the refresh of all three after a language change.
 WindowHooks ConnectedWindows() {
     WindowHooks hooks;
+    ConnectMainWindow(hooks);
     hooks.showAbout = [](QObject* sender) { NSWindowsAbout::shareInstance()->Show(sender); };
     hooks.showUpdateCheck = [](QObject* sender) { NSWindowControllerCheckUpdateApp::shareInstance()->Show(sender); };
     hooks.refreshAboutWindow = [] { NSWindowsAbout::shareInstance()->RefreshUI(); };

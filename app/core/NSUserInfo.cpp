@@ -36,17 +36,6 @@ qint64 LeadingInteger(const QString& text) {
     return negative ? -value : value;
 }
 
-// True when text, after blanks, an optional sign and leading zeros, begins with Y, y, T, t or a digit 1 to 9.
-bool BoolValue(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace()) ++i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    while (i < text.size() && text[i] == u'0') ++i;
-    if (i == text.size()) return false;
-    const QChar c = text[i];
-    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-}
-
 QString AddressText(const HardwareAddress& bytes) {
     QStringList parts;
     for (const std::uint8_t byte : bytes) parts << QString::number(byte);

@@ -1,0 +1,79 @@
+#include "window/OrmiloTableModel.h"
+
+#include <QFileInfo>
+
+OrmiloTableModel::OrmiloTableModel(const OrmiloRows& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows) {}
+
+int OrmiloTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int OrmiloTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant OrmiloTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
+    const NSOrmiloData& row = *Row(index.row());
+    switch (index.column()) {
+        case NameColumn:
+            return QFileInfo(row.HeicPath).fileName();
+        case SizeColumn:
+            return row.HeicFileSize;
+        case StateColumn:
+            return StateText(row);
+        default:
+            return {};
+    }
+}
+
+const OrmiloRow& OrmiloTableModel::Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
+
+RowState OrmiloTableModel::StateOf(const NSOrmiloData& row) const {
+    if (&row == progressRow_) return RowState::Converting;
+    if (!row.ToErrInfo.isEmpty()) return RowState::Failed;
+    return row.ToPath.isEmpty() ? RowState::Waiting : RowState::Done;
+}
+
+QString OrmiloTableModel::StateText(const NSOrmiloData& row) const {
+    switch (StateOf(row)) {
+        case RowState::Converting:
+            return progressText_;
+        case RowState::Failed:
+            return row.ToErrInfo;
+        default:
+            return {};
+    }
+}
+
+void OrmiloTableModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void OrmiloTableModel::RowChanged(const NSOrmiloData* row) {
+    const int index = RowIndex(row);
+    if (index >= 0) emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
+}
+
+void OrmiloTableModel::SetProgress(const NSOrmiloData* row, const QString& text) {
+    const NSOrmiloData* previous = progressRow_;
+    progressRow_ = row;
+    progressText_ = text;
+    if (previous != row) RowChanged(previous);
+    RowChanged(row);
+}
+
+void OrmiloTableModel::ClearProgress(const NSOrmiloData* row) {
+    if (row != progressRow_) return;
+    progressRow_ = nullptr;
+    progressText_.clear();
+    RowChanged(row);
+}
+
+int OrmiloTableModel::RowIndex(const NSOrmiloData* row) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].get() == row) return static_cast<int>(i);
+    return -1;
+}

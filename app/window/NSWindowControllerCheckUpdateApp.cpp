@@ -1,7 +1,10 @@
 #include "window/NSWindowControllerCheckUpdateApp.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPushButton>
+
+#include <atomic>
 
 #include "core/LocalizedText.h"
 #include "ui_NSWindowControllerCheckUpdateApp.h"
@@ -25,7 +28,23 @@ void PostToMainThread(std::function<void()> job) {
     QMetaObject::invokeMethod(&MainThreadReceiver(), std::move(job), Qt::QueuedConnection);
 }
 
+// Set once the application is about to quit; every update transfer watches it.
+std::shared_ptr<const std::atomic<bool>> QuitRequested() {
+    static const std::shared_ptr<std::atomic<bool>> flag = [] {
+        auto quitting = std::make_shared<std::atomic<bool>>(false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [quitting] { quitting->store(true); });
+        return quitting;
+    }();
+    return flag;
+}
+
 }  // namespace
+
+void NSWindowControllerCheckUpdateApp::SendUntilQuit(HttpRequest request, HttpClient::Completion completion) {
+    HttpClient client;
+    client.SetAbortFlag(QuitRequested());
+    client.SendAsync(std::move(request), std::move(completion));
+}
 
 NSWindowControllerCheckUpdateApp* NSWindowControllerCheckUpdateApp::shareInstance() {
     // Never deleted: its window must not outlive QApplication in a static's destructor, and a reply thread

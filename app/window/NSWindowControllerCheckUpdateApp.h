@@ -28,13 +28,14 @@ class NSWindowControllerCheckUpdateApp : public QObject {
   public:
     // Starts a request; the completion may run on any thread.
     using RequestSender = std::function<void(HttpRequest, HttpClient::Completion)>;
+    // Sends through the HTTP client on its background thread; a transfer still waiting when the application
+    // quits is ended at once, as failed, so the check never holds the process's end.
+    static void SendUntilQuit(HttpRequest request, HttpClient::Completion completion);
 
     // Where the check goes and what it opens; tests replace them.
     struct Sources {
         std::function<QString()> checkAddress = [] { return LocalizedText("UpdateCheckAppUrl"); };
-        RequestSender send = [](HttpRequest request, HttpClient::Completion completion) {
-            HttpClient().SendAsync(std::move(request), std::move(completion));
-        };
+        RequestSender send = SendUntilQuit;
         UrlOpener open = DesktopUrlOpener();
         QString bundleVersion = BundleShortVersion();
     };

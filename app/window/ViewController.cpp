@@ -1,5 +1,7 @@
 #include "window/ViewController.h"
 
+#include "window/OutputFolderText.h"
+
 #include "ui_ViewController.h"
 
 #include "window/NSTableCellDeleteView.h"
@@ -7,6 +9,7 @@
 #include "window/NSTableCellFileSize.h"
 #include "window/NSTableCellStateView.h"
 #include "window/OrmiloTableModel.h"
+#include "window/OutputFolderText.h"
 #include "window/SupportPage.h"
 #include "window/TableCell.h"
 
@@ -186,8 +189,9 @@ void ViewController::SaveCustomPathBTEvent() {
 
 // Only a folder is opened: a typed file name would hand that file to its default program.
 void ViewController::OpenPathBtEvent() {
-    const QString text = ui_->ShowPath->text();
-    if (QFileInfo(text).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(text));
+    // The folder a run writes into: "~/" stands for the home folder, and a relative text names none.
+    const QString folder = ResolveOutputFolder(ui_->ShowPath->text());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void ViewController::SelectPathBtEvent() {

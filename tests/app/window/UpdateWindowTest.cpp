@@ -323,6 +323,27 @@ class UpdateWindowTest : public QObject {
         QTest::mouseClick(&UpdateViews(*controller.window()).close, Qt::LeftButton);
         QVERIFY(!controller.window()->isVisible());
     }
+
+    // A check still waiting on a silent server ends as soon as the application quits, not after the client's
+    // time-out, so its thread is not left inside the transfer while the process ends. Last: it quits.
+    void pendingCheckEndsAtQuit() {
+        ormilo::test::SilentListener server;
+        QVERIFY(server.Running());
+        HttpRequest request;
+        request.url = "http://" + server.HostAndPort() + "/v.json";
+        const auto ended = std::make_shared<std::atomic<bool>>(false);
+        NSWindowControllerCheckUpdateApp::SendUntilQuit(request, [ended](std::optional<HttpReply> reply) {
+            *ended = !reply.has_value();
+        });
+        QTest::qWait(300);
+        QVERIFY(!*ended);
+        QElapsedTimer quitting;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        quitting.start();
+        QTRY_VERIFY_WITH_TIMEOUT(*ended, 5000);
+        QVERIFY(quitting.elapsed() < 5000);
+    }
 };
 
 ORMILO_ISOLATED_QTEST_MAIN(UpdateWindowTest)

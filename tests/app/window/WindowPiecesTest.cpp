@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -67,6 +68,15 @@ template <typename Widget>
 Widget* Child(const ViewController& controller, const char* name) {
     return controller.findChild<Widget*>(QLatin1String(name));
 }
+
+// Records the addresses handed to the desktop instead of opening them.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 }  // namespace
 
@@ -408,6 +418,37 @@ class WindowPiecesTest : public QObject {
         QCOMPARE(Child<QLineEdit>(restarted, "ShowPath")->text(), chosen.Path());
         Child<QRadioButton>(restarted, "SaveHEICPath")->click();
         QCOMPARE(UserDefaults().value("SaveHEICPathKey").toString(), QStringLiteral("1"));
+    }
+
+    // The folder button opens the folder a run writes into, and nothing for a text that names none.
+    void openFolderOpensWhereTheRunWrites_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("opened");
+        const QString home = QDir::homePath();
+        QTest::newRow("home folder") << "~/out" << home + "/out";
+        QTest::newRow("absolute folder") << home + "/out" << home + "/out";
+        QTest::newRow("relative folder") << "out" << "";
+        QTest::newRow("file") << home + "/out/photo.jpg" << "";
+        QTest::newRow("missing folder") << "~/missing" << "";
+    }
+    void openFolderOpensWhereTheRunWrites() {
+        QFETCH(QString, text);
+        QFETCH(QString, opened);
+        const QDir home = QDir::home();
+        QVERIFY(home.mkpath(QStringLiteral("out")));
+        QFile photo(home.filePath(QStringLiteral("out/photo.jpg")));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        // A relative text must not name the folder of the working directory, whatever that is.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        OpenedUrls handler;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &handler, "open");
+        ViewController controller;
+        Child<QLineEdit>(controller, "ShowPath")->setText(text);
+        controller.OpenPathBtEvent();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDir::setCurrent(previous);
+        QCOMPARE(handler.urls, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(opened)});
     }
 
     // The intermediate files of each window go into a folder of its own inside the cache folder.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb, once in English and once in Chinese, each with a fresh home, and takes
 # a screenshot of the screen once the window is drawn. The window counts as drawn when the screenshot is
-# neither blank nor black: it holds many colours (text, controls). The screenshots stay in the output
+# neither blank nor black nor a bare menu bar (about 95 colours): the whole window, with its text, controls and
+# anti-aliased edges, holds over a thousand. The screenshots stay in the output
 # folder for a person to look at. The program's log file must hold the language line of the launch.
 set -euo pipefail
 program=$1
@@ -22,7 +23,7 @@ shoot() {
         sleep 0.5
         import -window root "$2.tmp.png" 2> /dev/null || continue
         colours=$(convert "$2.tmp.png" -format "%k" info:)
-        if [ "$colours" -ge 24 ]; then mv "$2.tmp.png" "$2"; break; fi
+        if [ "$colours" -ge 400 ]; then mv "$2.tmp.png" "$2"; break; fi
       done
       kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null || true
       rm -f "$2.tmp.png"' shoot "$program" "$shot"

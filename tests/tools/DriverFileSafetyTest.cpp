@@ -177,8 +177,8 @@ TEST(DriverFileSafety, InterruptedRunsLeaveOnlyWholeOutputs) {
     const struct {
         int signal;
         int delayMs;
-    } moments[] = {{SIGINT, 0},     {SIGTERM, 400}, {SIGINT, 900},
-                   {SIGTERM, 1600}, {SIGKILL, 500}, {SIGKILL, 1300}};
+    } moments[] = {{SIGINT, 0},     {SIGTERM, 400}, {SIGINT, 900},  {SIGTERM, 1600},
+                   {SIGHUP, 700},   {SIGQUIT, 1100}, {SIGKILL, 500}, {SIGKILL, 1300}};
     for (const auto& moment : moments) {
         ScratchFolder output, tmp;
         auto run = StartDriver({"--type", "TIFF", "--output", output.Path(), input.Path()}, tmp.Path());

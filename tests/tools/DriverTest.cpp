@@ -92,6 +92,16 @@ TEST(Driver, BadInputIsReportedAndTheRestConverts) {
     for (const auto& f : files) EXPECT_EQ(FileDigest(input.File(f.name)), digests[f.name]) << f.name;
 }
 
+// A log FIFO that nobody reads is refused at once as an unusable log, not waited on.
+TEST(Driver, LogFifoWithoutAReaderIsAUsageError) {
+    ScratchFolder scratch;
+    const QString fifo = scratch.File("log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const ToolResult result = RunTool(
+        ORMILO_CONVERT, {"--log", fifo, "--output", scratch.Path(), Fixture("odd_451x333.heic")}, 30000);
+    EXPECT_EQ(result.exitCode, 2);
+}
+
 // Opening a FIFO for reading waits for a writer: a driver that did would be killed by the time limit.
 TEST(Driver, FifoNamedLikeAPhotoFailsItsRowAtOnce) {
     ScratchFolder input, output;

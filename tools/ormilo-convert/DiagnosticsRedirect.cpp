@@ -19,8 +19,11 @@ FILE* DuplicateStream(int fd) {
 
 bool DiagnosticsRedirect::Start(const std::optional<QString>& logPath) {
     const QByteArray target = logPath ? QFile::encodeName(*logPath) : QByteArray("/dev/null");
-    const int logFd = open(target.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Opened without blocking, so a FIFO with no reader fails at once instead of holding the run; writes then
+    // block as usual.
+    const int logFd = open(target.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (logFd < 0) return false;
+    fcntl(logFd, F_SETFL, fcntl(logFd, F_GETFL) & ~O_NONBLOCK);
     out_ = DuplicateStream(STDOUT_FILENO);
     err_ = DuplicateStream(STDERR_FILENO);
     std::fflush(stdout);

@@ -135,6 +135,6 @@ QString DriverUsage() {
         "Each written file is reported on standard output as \"OK SOURCE -> OUTPUT\", each failed or "
         "skipped\n"
         "file on standard error. Exit status: 0 when every file was converted, 1 when any failed, 2 for a\n"
-        "usage error, 128 plus the signal number when interrupted by SIGINT or SIGTERM (nothing partial is\n"
-        "left behind).\n");
+        "usage error, 128 plus the signal number when interrupted by SIGINT, SIGTERM, SIGHUP or SIGQUIT\n"
+        "(nothing partial is left behind).\n");
 }

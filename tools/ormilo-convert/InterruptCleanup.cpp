@@ -13,9 +13,10 @@
 
 InterruptCleanup::InterruptCleanup() {
     sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&signals_, signal);
     pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    // A reader of standard output that went away makes the run's lines fail to write; the run goes on.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void InterruptCleanup::Watch(const QString& folder) {

@@ -1,5 +1,6 @@
-// Ends an interrupted run cleanly: on SIGINT or SIGTERM the run's temporary files and its private folder are
-// removed, no output appears after that, and the process exits with 128 plus the signal number.
+// Ends an interrupted run cleanly: on SIGINT, SIGTERM, SIGHUP (the terminal closed) or SIGQUIT the run's
+// temporary files and its private folder are removed, no output appears after that, and the process exits with
+// 128 plus the signal number. SIGPIPE is ignored, so a closed standard output does not end the run half-way.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,7 @@
 
 class InterruptCleanup {
   public:
-    // Holds the two signals back from this thread and every thread started after it, so that one thread of
+    // Holds these signals back from this thread and every thread started after it, so that one thread of
     // our own takes them; made before any other thread exists.
     InterruptCleanup();
 

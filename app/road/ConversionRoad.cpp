@@ -32,6 +32,18 @@ constexpr char kIntermediateName[] = "temp.hevc";
 
 QByteArray EncodedName(const QString& path) { return QFile::encodeName(path); }
 
+// Gives the EXIF data the Orientation of the image it goes with. The file's EXIF data goes with every image of
+// it, but an image without an Exif block of its own was decoded upright, and the file's tag would turn it
+// again. A tag that already says upright (1, or 0 when the photo had none) is left as it is.
+void MatchOrientation(ExifData* exif, int orientation) {
+    ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2) return;
+    const ExifByteOrder order = exif_data_get_byte_order(exif);
+    const ExifShort stored = exif_get_short(entry->data, order);
+    if (stored == orientation || (orientation == 1 && stored == 0)) return;
+    exif_set_short(entry->data, order, static_cast<ExifShort>(orientation));
+}
+
 // One row on its way through the road: its EXIF data, its image orientations and its saved-file count.
 class RowConversion {
   public:
@@ -84,7 +96,7 @@ class RowConversion {
         if (!createDirectory(folder)) return Fail(kFileNotThereTitle, errno);
         const std::optional<QString> outputPath = WriteNewFile(
             folder, OutputNames(folder, index, count),
-            keepsIntermediate ? WriteIntermediate(intermediate, jpeg) : WriteImage(intermediate, image));
+            keepsIntermediate ? WriteIntermediate(intermediate, jpeg, index) : WriteImage(intermediate, image, index));
         const int error = errno;
         QFile::remove(intermediate);
         if (!outputPath) return Fail(kSaveFileFailure, error);
@@ -139,9 +151,9 @@ class RowConversion {
     }
 
     // The intermediate JPEG as the output: given the EXIF block on its way, or copied.
-    FileFiller WriteIntermediate(const QString& intermediate, const QByteArray& jpeg) const {
+    FileFiller WriteIntermediate(const QString& intermediate, const QByteArray& jpeg, int index) const {
         if (carriesExif_)
-            return [this, &intermediate](PendingFile& output) { return AddExif(intermediate, output); };
+            return [this, &intermediate, index](PendingFile& output) { return AddExif(intermediate, output, index); };
         return [&jpeg](PendingFile& output) {
             return output.WriteAt(jpeg.constData(), static_cast<size_t>(jpeg.size()), 0);
         };
@@ -149,17 +161,18 @@ class RowConversion {
 
     // The image encoded straight into the output file; with EXIF data into the intermediate file instead,
     // from which the EXIF block is inserted on the way to the output.
-    FileFiller WriteImage(const QString& intermediate, const QImage& image) const {
+    FileFiller WriteImage(const QString& intermediate, const QImage& image, int index) const {
         const auto encode = [this, &image](QIODevice& file) {
             return EncodeImage(image, type_, settings_.nQuality, file);
         };
         if (!carriesExif_) return fillThroughDevice(encode);
-        return [this, &intermediate, encode](PendingFile& output) {
-            return WriteFileAtomically(intermediate, encode) && AddExif(intermediate, output);
+        return [this, &intermediate, encode, index](PendingFile& output) {
+            return WriteFileAtomically(intermediate, encode) && AddExif(intermediate, output, index);
         };
     }
 
-    bool AddExif(const QString& jpeg, PendingFile& output) const {
+    bool AddExif(const QString& jpeg, PendingFile& output, int index) const {
+        MatchOrientation(exif_.get(), OrientationOf(index));
         return WriteJpgWithExif(EncodedName(jpeg).constData(), exif_.get(), output.Stream());
     }
 

@@ -97,6 +97,19 @@ TEST_F(RoadConversion, EveryTypeOpensInAnIndependentDecoder) {
     EXPECT_TRUE(cache_.Entries().isEmpty()) << cache_.Entries().join(",").toStdString();
 }
 
+// The file's EXIF data goes with every image, but each output's Orientation is that image's own: the second
+// image has no EXIF data, so it was decoded upright and must not be turned again by the first one's tag.
+TEST_F(RoadConversion, JpgWithExifCarriesEachImagesOwnOrientation) {
+    ConversionSettings settings = Settings("JPG", output_.Path(), cache_.Path());
+    settings.bExif = true;
+    const RowOutcome outcome = ConvertPath(Fixture("exif_first_of_two.heic"), settings);
+    ASSERT_EQ(outcome.outputs.size(), 2);
+    EXPECT_EQ(ExiftoolTag(outcome.outputs[0], "Orientation"), "6");
+    EXPECT_EQ(ExiftoolTag(outcome.outputs[1], "Orientation"), "1");
+    EXPECT_EQ(ExiftoolTag(outcome.outputs[1], "Make"), "OrmiloCam");
+    EXPECT_EQ(IdentifiedSize(outcome.outputs[1]), "128x64");
+}
+
 TEST_F(RoadConversion, JpgWithExifKeepsTheTagsAndTheStoredPixels) {
     ConversionSettings settings = Settings("JPG", output_.Path(), cache_.Path());
     settings.bExif = true;

@@ -6,7 +6,6 @@
 
 #include "core/LocalizedText.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 void ViewController::OrmiloJpg(const ConversionSettings& settings, const OrmiloRows& rows) {
@@ -41,10 +40,9 @@ int ViewController::ConvertOrmiloRow(const ConversionSettings& settings, const O
         // The row shows its key's text as the window always has; the system's reason is for the driver's line.
         callbacks.failed = [&](const char* key, const QString&) { fail(key); };
         callbacks.imageReady = [&] { Post([this, row] { LeaveRow(row); }); };
-        // Never over an existing file: another program, or a clock set back, may have made that name.
-        callbacks.outputTaken = [&](const QString& outputPath) {
-            return written.contains(outputPath) || QFileInfo::exists(outputPath);
-        };
+        // A name this run wrote is taken; one that another program or a clock set back made is refused by the
+        // road itself, which never writes over an existing file.
+        callbacks.outputTaken = [&](const QString& outputPath) { return written.contains(outputPath); };
         saved = ConvertRow({row->HeicPath, row->FileName, row->OriginalFilePath}, settings, callbacks);
     }
     // A row that produced nothing and reported nothing must not look as if it were still converting.

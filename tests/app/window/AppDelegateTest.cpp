@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "common/FakeNetwork.h"
+#include "common/IsolatedQtTestMain.h"
 #include "common/LoopbackServer.h"
 #include "common/OpenSslOracle.h"
 #include "core/Configuration.h"
@@ -374,15 +375,5 @@ class AppDelegateTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    // The program's own settings store and QSettings() read the user's settings: keep them in a folder of
-    // the test's own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("Ormilo");
-    QApplication::setApplicationName("Ormilo");
-    AppDelegateTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORMILO_ISOLATED_QTEST_MAIN(AppDelegateTest)
 #include "AppDelegateTest.moc"

@@ -1,6 +1,6 @@
 // The preview window: it toggles on each request and always shows the latest request's file, of any of the
 // five output types; a file it cannot read shows a message.
-#include "WindowTestMain.h"
+#include "common/IsolatedQtTestMain.h"
 
 #include "window/NSOCPreView.h"
 #include "window/PreviewImage.h"
@@ -106,5 +106,5 @@ class PreviewTest : public QObject {
     }
 };
 
-ORMILO_WINDOW_TEST_MAIN(PreviewTest)
+ORMILO_ISOLATED_QTEST_MAIN(PreviewTest)
 #include "PreviewTest.moc"

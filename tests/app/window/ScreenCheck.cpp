@@ -3,7 +3,7 @@
 // a run started with the mouse, and the summary sheet at its end. Screenshots before, during and after the
 // run go into the folder given by ORMILO_SCREENSHOT_DIR, for a person to look at.
 #include "RunHarness.h"
-#include "WindowTestMain.h"
+#include "common/IsolatedQtTestMain.h"
 
 #include "window/DragDropView.h"
 #include "window/MainWindowHooks.h"
@@ -94,5 +94,5 @@ class ScreenCheck : public QObject {
     }
 };
 
-ORMILO_WINDOW_TEST_MAIN(ScreenCheck)
+ORMILO_ISOLATED_QTEST_MAIN(ScreenCheck)
 #include "ScreenCheck.moc"

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "common/IsolatedQtTestMain.h"
 #include "core/NSUserInfo.h"
 #include "window/SupportPage.h"
 
@@ -41,12 +41,5 @@ class SupportPageTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    // The settings store writes the language: keep it out of the user's own settings.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QApplication app(argc, argv);
-    SupportPageTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORMILO_ISOLATED_QTEST_MAIN(SupportPageTest)
 #include "SupportPageTest.moc"

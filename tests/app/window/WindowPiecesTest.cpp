@@ -2,7 +2,7 @@
 // actions and the option controls.
 #include "RecordingAlerts.h"
 #include "ViewControllerProbe.h"
-#include "WindowTestMain.h"
+#include "common/IsolatedQtTestMain.h"
 
 #include "window/ByteText.h"
 #include "window/DragDropView.h"
@@ -462,5 +462,5 @@ class WindowPiecesTest : public QObject {
     }
 };
 
-ORMILO_WINDOW_TEST_MAIN(WindowPiecesTest)
+ORMILO_ISOLATED_QTEST_MAIN(WindowPiecesTest)
 #include "WindowPiecesTest.moc"

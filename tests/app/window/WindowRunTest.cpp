@@ -1,7 +1,7 @@
 // Whole runs of the main window: the rows' outcomes, the files on disk and their types, the summary, stops,
 // refusals during a run, closing during a run, and two windows writing into one folder.
 #include "RunHarness.h"
-#include "WindowTestMain.h"
+#include "common/IsolatedQtTestMain.h"
 
 #include "window/DragDropView.h"
 #include "window/NSTableCellFileName.h"
@@ -388,5 +388,5 @@ class WindowRunTest : public QObject {
     }
 };
 
-ORMILO_WINDOW_TEST_MAIN(WindowRunTest)
+ORMILO_ISOLATED_QTEST_MAIN(WindowRunTest)
 #include "WindowRunTest.moc"

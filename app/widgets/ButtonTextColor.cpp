@@ -12,6 +12,7 @@ void setTextColor(QAbstractButton* button, const QColor& colour) {
         return;
     }
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, colour);
     button->setPalette(palette);
 }

@@ -6,4 +6,6 @@
 
 class QAbstractButton;
 
+// The colour goes to the active and inactive groups only: a disabled button keeps the palette's disabled
+// title colour, so it looks disabled in any palette and follows a palette change.
 void setTextColor(QAbstractButton* button, const QColor& colour);

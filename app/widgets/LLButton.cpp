@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "widgets/BottomLeftFrame.h"
+#include "widgets/DisabledLook.h"
 #include "widgets/TitleLayout.h"
 
 LLButton::LLButton(QWidget* parent) : QPushButton(parent) {}
@@ -31,6 +32,7 @@ void LLButton::paintEvent(QPaintEvent* event) {
     const QRectF box =
         BottomLeftFrame(QRectF(x, (height() - size.height()) / 2, size.width(), size.height()), height());
     QPainter painter(this);
+    FadeWhenDisabled(painter, *this);
     layout.draw(painter, box.topLeft(), defaultTitleColor_.isValid() ? defaultTitleColor_ : QColor(Qt::black),
                 textUnderLineStyle_);
 }

@@ -1,5 +1,5 @@
 // A push button that, after its normal drawing, draws an extra title in its own colour with an underline or
-// strikethrough style, placed by the button's alignment and centred vertically.
+// strikethrough style, placed by the button's alignment and centred vertically; faded while disabled.
 #pragma once
 
 #include <QColor>

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include "widgets/BottomLeftFrame.h"
+#include "widgets/DisabledLook.h"
 #include "widgets/TitleLayout.h"
 
 namespace {
@@ -125,6 +126,7 @@ void LLCustomBtn::paintEvent(QPaintEvent* event) {
                             ? QBrush(image)
                             : QBrush(backgroundColor.isValid() ? backgroundColor : Qt::transparent);
     QPainter painter(this);
+    FadeWhenDisabled(painter, *this);
     const QRectF dirty = event->rect();
     if (fill.style() == Qt::TexturePattern || fill.color().alpha() > 0) {
         if (rectCorners_ == 0) {
@@ -162,12 +164,15 @@ void LLCustomBtn::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+// Only the primary button presses and clicks; the others pass through as on any plain widget.
 void LLCustomBtn::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     if (Inside(*this, event->position())) setMouseDown(true);
     event->accept();
 }
 
 void LLCustomBtn::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     if (!mouseDown_) return;
     setMouseDown(false);
     update();

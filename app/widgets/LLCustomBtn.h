@@ -1,6 +1,7 @@
 // A plain widget that behaves as a button: its own background (a colour, or an image repeated as a
 // pattern, with any chosen corners rounded), its own title, a second set of title, font, colours and image
-// while pressed, an optional pointing-hand cursor, and a click sent on a release inside after a press inside.
+// while pressed, an optional pointing-hand cursor, and a click sent on a release inside after a press inside,
+// both of the left button. A disabled button draws faded.
 #pragma once
 
 #include <QColor>
@@ -79,7 +80,7 @@ class LLCustomBtn : public QWidget {
     void removeFromSuperview();
 
   signals:
-    // A press inside followed by a release inside; the button itself as the argument.
+    // A left-button press inside followed by its release inside; the button itself as the argument.
     void action(LLCustomBtn* sender);
 
   protected:

@@ -4,6 +4,7 @@
 #include <QStyleOptionButton>
 
 #include "widgets/BottomLeftFrame.h"
+#include "widgets/DisabledLook.h"
 #include "widgets/TitleLayout.h"
 
 namespace {
@@ -20,6 +21,7 @@ QSizeF NSButtonBackgroundColor::configureTextSizeWithStringWithFontWithSize(cons
 
 void NSButtonBackgroundColor::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    FadeWhenDisabled(painter, *this);
     if (BackgroundColor_.isValid()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

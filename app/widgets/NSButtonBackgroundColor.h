@@ -1,5 +1,5 @@
 // A push button filled with its background colour, corners of radius 5, and a centred title in its own text
-// colour, white unless set.
+// colour, white unless set; faded while disabled.
 #pragma once
 
 #include <QColor>

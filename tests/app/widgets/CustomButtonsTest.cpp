@@ -1,10 +1,16 @@
 // The custom buttons rendered into images: corners, pattern over colour, title placement and decoration,
 // the pressed state, clicks, the hand cursor; and the frame conversion they draw with.
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include "widgets/BottomLeftFrame.h"
 #include "widgets/ButtonTextColor.h"
@@ -61,6 +67,56 @@ void SendEnter(QWidget& widget) {
 void SendLeave(QWidget& widget) {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(&widget, &event);
+}
+
+// An LLCustomBtn of 100 x 40 at the top left of a shown window.
+struct ButtonInWindow {
+    ButtonInWindow() : button(new LLCustomBtn(&window)) {
+        window.resize(300, 100);
+        button->setGeometry(0, 0, 100, 40);
+        window.show();
+    }
+    QWidget window;
+    LLCustomBtn* button;
+};
+
+const QColor kTeal(0x12, 0x69, 0x71);
+
+// Pixels of about the teal: the title or fill of an enabled control, not its faded or greyed look.
+bool Tealish(QColor c) {
+    return c.alpha() > 200 && qAbs(c.red() - kTeal.red()) < 30 && qAbs(c.green() - kTeal.green()) < 30 &&
+           qAbs(c.blue() - kTeal.blue()) < 30;
+}
+
+int CountPixels(const QImage& image, const std::function<bool(QColor)>& test) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += test(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+// A dark desktop palette, as a dark theme gives it: light titles on dark grey, dimmer ones when disabled.
+QPalette DarkPalette() {
+    QPalette dark(QColor(53, 53, 53), QColor(45, 45, 45));
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    return dark;
+}
+
+// A control enabled, disabled and enabled again, each grabbed over a white background.
+struct EnabledDisabledLooks {
+    QImage enabled, disabled, reenabled;
+};
+EnabledDisabledLooks GrabEnabledAndDisabled(QWidget& widget) {
+    EnabledDisabledLooks looks;
+    looks.enabled = RenderWidget(widget, Qt::white);
+    widget.setEnabled(false);
+    looks.disabled = RenderWidget(widget, Qt::white);
+    widget.setEnabled(true);
+    looks.reenabled = RenderWidget(widget, Qt::white);
+    return looks;
 }
 
 }  // namespace
@@ -225,11 +281,8 @@ class CustomButtonsTest : public QObject {
     }
 
     void clickOnlyOnReleaseInside() {
-        QWidget window;
-        window.resize(300, 100);
-        auto* button = new LLCustomBtn(&window);
-        button->setGeometry(0, 0, 100, 40);
-        window.show();
+        ButtonInWindow shown;
+        LLCustomBtn* button = shown.button;
         QSignalSpy clicks(button, &LLCustomBtn::action);
 
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -254,13 +307,10 @@ class CustomButtonsTest : public QObject {
     }
 
     void handCursorWhileTrackedInActiveWindow() {
-        QWidget window;
-        window.resize(300, 100);
-        auto* button = new LLCustomBtn(&window);
-        button->setGeometry(0, 0, 100, 40);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ButtonInWindow shown;
+        LLCustomBtn* button = shown.button;
+        shown.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
 
         SendEnter(*button);
         QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
@@ -274,24 +324,21 @@ class CustomButtonsTest : public QObject {
         // Taken out and put back: hover no longer changes the cursor.
         button->removeFromSuperview();
         QVERIFY(button->parentWidget() == nullptr);
-        button->setParent(&window);
+        button->setParent(&shown.window);
         button->show();
         SendEnter(*button);
         QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
     }
 
     void noHandCursorWhileTheWindowIsInactive() {
-        QWidget window;
-        window.resize(300, 100);
-        auto* button = new LLCustomBtn(&window);
-        button->setGeometry(0, 0, 100, 40);
+        ButtonInWindow shown;
+        LLCustomBtn* button = shown.button;
         button->setIsHandCursor(true);
-        window.show();
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!window.isActiveWindow());
+        QVERIFY(!shown.window.isActiveWindow());
         SendLeave(*button);  // the pointer may have been over the button as its window showed
         SendEnter(*button);
         QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
@@ -329,6 +376,106 @@ class CustomButtonsTest : public QObject {
         // A later title keeps the colour.
         plain.setText("Other");
         QCOMPARE(plain.palette().color(QPalette::ButtonText), QColor(Qt::red));
+    }
+
+    // The title colour given by setTextColor is the enabled look only: disabled, the palette's own disabled
+    // title colour shows, in the light and the dark palette, also when the window's palette comes later.
+    void disabledPushButtonTitleUsesThePaletteDisabledColour_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << QApplication::style()->standardPalette();
+        QTest::newRow("dark") << DarkPalette();
+    }
+    void disabledPushButtonTitleUsesThePaletteDisabledColour() {
+        QFETCH(QPalette, palette);
+        QWidget window;
+        auto* button = new QPushButton("Add files", &window);
+        button->setGeometry(0, 0, 160, 40);
+        setTextColor(button, kTeal);
+        window.setPalette(palette);
+        const EnabledDisabledLooks looks = GrabEnabledAndDisabled(*button);
+        QVERIFY(CountPixels(looks.enabled, Tealish) > 20);
+        QCOMPARE(CountPixels(looks.disabled, Tealish), 0);
+        QCOMPARE(looks.reenabled, looks.enabled);
+        const QColor disabledTitle = palette.color(QPalette::Disabled, QPalette::ButtonText);
+        QCOMPARE(button->palette().color(QPalette::Disabled, QPalette::ButtonText), disabledTitle);
+        const auto titleInk = [&](QColor c) {
+            return qAbs(c.red() - disabledTitle.red()) < 8 && qAbs(c.green() - disabledTitle.green()) < 8 &&
+                   qAbs(c.blue() - disabledTitle.blue()) < 8;
+        };
+        const QRect enabledInk = InkBounds(looks.enabled, Tealish);
+        QVERIFY(CountPixels(looks.disabled.copy(enabledInk), titleInk) > 20);
+        // Both looks side by side, for a person to look at.
+        QImage pair(button->width() * 2, button->height(), QImage::Format_ARGB32);
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, button->grab().toImage());
+        button->setEnabled(false);
+        painter.drawImage(button->width(), 0, button->grab().toImage());
+        painter.end();
+        QDir().mkpath(ORMILO_SCREENSHOT_DIR);
+        QVERIFY(pair.save(
+            QString(ORMILO_SCREENSHOT_DIR "/button-enabled-disabled-%1.png").arg(QTest::currentDataTag())));
+    }
+
+    // The custom buttons draw in colours of their own: disabled, they draw faded, and as before once enabled.
+    void disabledCustomButtonsDrawFaded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("filled button") << "NSButtonBackgroundColor";
+        QTest::newRow("custom button") << "LLCustomBtn";
+        QTest::newRow("extra title button") << "LLButton";
+    }
+    void disabledCustomButtonsDrawFaded() {
+        QFETCH(QString, kind);
+        std::unique_ptr<QWidget> button;
+        if (kind == "NSButtonBackgroundColor") {
+            auto filled = std::make_unique<NSButtonBackgroundColor>();
+            filled->Background_Color(kTeal);
+            filled->setText("Convert");
+            button = std::move(filled);
+        } else if (kind == "LLCustomBtn") {
+            auto custom = std::make_unique<LLCustomBtn>();
+            custom->setDefaultBackgroundColor(kTeal);
+            custom->setDefaultTitle("Convert");
+            custom->setDefaultTitleColor(Qt::white);
+            button = std::move(custom);
+        } else {
+            auto extra = std::make_unique<LLButton>();
+            extra->setDefaultTitle("Convert");
+            extra->setDefaultTitleColor(kTeal);
+            extra->setFont(QFont(extra->font().family(), 20, QFont::Bold));
+            button = std::move(extra);
+        }
+        button->resize(160, 40);
+        const EnabledDisabledLooks looks = GrabEnabledAndDisabled(*button);
+        QVERIFY(CountPixels(looks.enabled, Tealish) > 20);
+        QCOMPARE(CountPixels(looks.disabled, Tealish), 0);
+        QVERIFY(CountPixels(looks.disabled, [](QColor c) { return c != QColor(Qt::white); }) > 20);
+        QCOMPARE(looks.reenabled, looks.enabled);
+    }
+
+    // Only the left button presses and clicks; the others neither press nor end a left press.
+    void onlyTheLeftButtonClicks_data() {
+        QTest::addColumn<Qt::MouseButton>("other");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void onlyTheLeftButtonClicks() {
+        QFETCH(Qt::MouseButton, other);
+        ButtonInWindow shown;
+        LLCustomBtn* button = shown.button;
+        QSignalSpy clicks(button, &LLCustomBtn::action);
+
+        QTest::mousePress(button, other, {}, QPoint(10, 10));
+        QVERIFY(!button->mouseDown());
+        QTest::mouseRelease(button, other, {}, QPoint(10, 10));
+        QCOMPARE(clicks.count(), 0);
+
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(button, other, {}, QPoint(10, 10));
+        QVERIFY(button->mouseDown());
+        QCOMPARE(clicks.count(), 0);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!button->mouseDown());
+        QCOMPARE(clicks.count(), 1);
     }
 
   private:

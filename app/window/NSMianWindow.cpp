@@ -14,8 +14,9 @@ constexpr int kCloseRetryMilliseconds = 100;
 NSMianWindow::NSMianWindow(const WindowHooks& hooks, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::NSMianWindow>()), requestClose_(hooks.requestClose) {
     ui_->setupUi(this);
+    // No maximise button; minimise and close stay.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (hooks.makeMainContent) setCentralWidget(hooks.makeMainContent(this));
     closeRetry_.setInterval(kCloseRetryMilliseconds);
     connect(&closeRetry_, &QTimer::timeout, this, &QWidget::close);

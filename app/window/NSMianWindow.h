@@ -1,4 +1,4 @@
-// The main window: native decorations without the minimise and zoom buttons, movable by dragging its
+// The main window: native decorations with minimise and close but no zoom button, movable by dragging its
 // background, the menu bar of the main interface file, and the content widget from the hooks. Closing is
 // run-aware: while the content refuses (a conversion is stopping), the close is retried until it agrees.
 #pragma once

@@ -125,12 +125,12 @@ class ShellPiecesTest : public QObject {
         QVERIFY2(piped.contains("error line\n") && piped.contains("log line\n"), piped.constData());
     }
 
-    void mainWindowHasNoMinimiseOrZoomButton() {
+    void mainWindowHasMinimiseButNoZoomButton() {
         NSMianWindow window(WindowHooks{});
         const Qt::WindowFlags flags = window.windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(flags & Qt::WindowTitleHint);
-        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(window.windowTitle(), QString("Ormilo"));
     }

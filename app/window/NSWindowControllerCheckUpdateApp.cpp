@@ -101,6 +101,8 @@ void NSWindowControllerCheckUpdateApp::CheckUpdate() {
     ui_->LoadingShow->show();
     ui_->NewVersionTitle->hide();
     ui_->UpdateAppButtonView->hide();
+    // No update button while the check runs: there is no page to open until a reply names a newer version.
+    ui_->UpdateAppButton->hide();
     ui_->NewVersionTitleScrollView->hide();
     ui_->UpdateInfo->clear();
     NSTimerLoad.start();

@@ -52,8 +52,8 @@ class NSWindowControllerCheckUpdateApp : public QObject {
     void Show(QObject* sender);
     // Runs a check in the current language once the window was built; nothing before.
     void RefreshUI();
-    // Titles the window and its buttons, hides the outcome of the last check and asks the server again; the
-    // reply of any earlier check is dropped from now on.
+    // Titles the window and its buttons, hides the outcome of the last check (the update button with it) and
+    // asks the server again; the reply of any earlier check is dropped from now on.
     void CheckUpdate();
     // The one-second poll: once the running check has found no newer version, shows that the version is
     // current.

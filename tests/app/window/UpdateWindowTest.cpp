@@ -150,6 +150,7 @@ class UpdateWindowTest : public QObject {
         const UpdateViews views(*controller.window());
         QVERIFY(views.spinner.isVisible());
         QVERIFY(!views.title.isVisible());
+        QVERIFY(!views.update.isVisible());
 
         if (newer)
             QTRY_VERIFY_WITH_TIMEOUT(views.ShowsNewer(), kSettle);
@@ -211,6 +212,7 @@ class UpdateWindowTest : public QObject {
         QTest::qWait(1200);  // a poll or more passes while the request is pending
         QVERIFY(views.spinner.isVisible());
         QVERIFY(!views.title.isVisible());
+        QVERIFY(!views.update.isVisible());
         QVERIFY(controller.isLoadUrl());
         QTRY_VERIFY_WITH_TIMEOUT(views.ShowsCurrent(), kSettle);
     }
@@ -250,6 +252,27 @@ class UpdateWindowTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(views.ShowsCurrent(), kSettle);
         QCOMPARE(controller.strUrlDownload(), QString(newer ? "https://ormilo.example/get" : ""));
         QCOMPARE(views.notes.toPlainText(), QString(newer ? "Faster." : ""));
+    }
+
+    // The update button shows only once a reply names a newer version: not while the very first check
+    // waits, nor while a later check waits after a newer version was shown.
+    void noUpdateButtonWhileACheckWaits() {
+        HeldRequests held;
+        NSWindowControllerCheckUpdateApp controller(HeldSources(held));
+        controller.Show(nullptr);
+        const UpdateViews views(*controller.window());
+        QTest::qWait(1200);  // a poll passes while both requests of the first opening wait
+        QVERIFY(views.spinner.isVisible());
+        QVERIFY(!views.update.isVisible());
+        held.Answer(1, kNewer);
+        QTRY_VERIFY_WITH_TIMEOUT(views.ShowsNewer(), kSettle);
+
+        controller.RefreshUI();
+        QTest::qWait(1200);
+        QVERIFY(views.spinner.isVisible());
+        QVERIFY(!views.update.isVisible());
+        held.Answer(2, kEqual);
+        QTRY_VERIFY_WITH_TIMEOUT(views.ShowsCurrent(), kSettle);
     }
 
     void replyOnTheLoaderThreadReachesTheMainThread() {

@@ -315,12 +315,14 @@ class UpdateWindowTest : public QObject {
         QCOMPARE(views.title.text(), QString("发现新版本"));
     }
 
-    // Both outcomes as screenshots in the build tree, for a person to look at; every view inside the window.
+    // Both outcomes and a check still waiting as screenshots in the build tree, for a person to look at;
+    // every view inside the window.
     void outcomesRendered_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("name");
         QTest::newRow("newer") << QString::fromStdString(kNewer) << "update-newer";
         QTest::newRow("current") << QString::fromStdString(kEqual) << "update-current";
+        QTest::newRow("checking, no reply yet") << QString() << "update-checking";
     }
     void outcomesRendered() {
         QFETCH(QString, reply);
@@ -328,10 +330,12 @@ class UpdateWindowTest : public QObject {
         HeldRequests held;
         NSWindowControllerCheckUpdateApp controller(HeldSources(held));
         controller.Show(nullptr);
-        held.Answer(1, reply.toStdString());
         QWidget& window = *controller.window();
         const UpdateViews views(window);
-        QTRY_VERIFY_WITH_TIMEOUT(views.ShowsNewer() || views.ShowsCurrent(), kSettle);
+        if (!reply.isEmpty()) {
+            held.Answer(1, reply.toStdString());
+            QTRY_VERIFY_WITH_TIMEOUT(views.ShowsNewer() || views.ShowsCurrent(), kSettle);
+        }
         for (const QWidget* view : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY2(window.rect().contains(view->geometry()), qPrintable(view->objectName()));
         QDir().mkpath(ORMILO_SCREENSHOT_DIR);

@@ -13,6 +13,9 @@ inline constexpr char kPathNotFile[] = "PathNotFile";
 inline constexpr char kConversionFailure[] = "ConversionFailure";
 inline constexpr char kFileNotThereTitle[] = "FileNotThereTitle";
 inline constexpr char kSaveFileFailure[] = "SaveFileFailure";
+// All of them, for what must show any one.
+inline constexpr const char* kRowFailureKeys[] = {kPathNotFile, kConversionFailure, kFileNotThereTitle,
+                                                  kSaveFileFailure};
 
 // What one run fixes for all of its rows.
 struct ConversionSettings {

@@ -2,11 +2,26 @@
 
 #include "window/TableCell.h"
 
+#include "core/LocalizedText.h"
+#include "road/ConversionRoad.h"
+
 #include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Room kept free at the text's right end, so that the widest text does not touch the next column.
+constexpr int kTextEndMargin = 8;
+constexpr int kMinimumTextWidth = 200;
+
+}  // namespace
 
 QRect NSTableCellStateView::StateIco(const QRect& cell) { return TableCell::Frame(cell, 15, 7, 18, 18); }
 
-QRect NSTableCellStateView::StateText(const QRect& cell) { return TableCell::Frame(cell, 0, 6, 200, 20); }
+QRect NSTableCellStateView::StateText(const QRect& cell) {
+    return TableCell::Frame(cell, 0, 6, cell.width(), 20);
+}
 
 QString NSTableCellStateView::IconName(const QModelIndex& index) {
     const auto* model = static_cast<const OrmiloTableModel*>(index.model());
@@ -20,12 +35,29 @@ QString NSTableCellStateView::IconName(const QModelIndex& index) {
     }
 }
 
+QString NSTableCellStateView::ShownText(const QString& text, const QFontMetrics& metrics, const QRect& cell) {
+    return metrics.elidedText(text, Qt::ElideRight, StateText(cell).width());
+}
+
+int NSTableCellStateView::ColumnWidth(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const char* table : {"CN", "GB"}) {
+        const StringTable& texts = StringTable::Bundle(QLatin1String(table));
+        // The progress text at its longest, then every failure text.
+        widest = std::max(widest, metrics.horizontalAdvance(texts.Text(QStringLiteral("转换中")) + "..."));
+        for (const char* key : kRowFailureKeys)
+            widest = std::max(widest, metrics.horizontalAdvance(texts.Text(QLatin1String(key))));
+    }
+    return std::max(kMinimumTextWidth, widest + kTextEndMargin);
+}
+
 void NSTableCellStateView::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QString icon = IconName(index);
     if (!icon.isEmpty()) return TableCell::PaintImage(painter, StateIco(option.rect), icon);
     painter->save();
     painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(StateText(option.rect), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+    painter->drawText(StateText(option.rect), Qt::AlignLeft | Qt::AlignVCenter,
+                      ShownText(index.data().toString(), option.fontMetrics, option.rect));
     painter->restore();
 }

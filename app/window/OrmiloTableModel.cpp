@@ -14,8 +14,12 @@ int OrmiloTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant OrmiloTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const NSOrmiloData& row = *Row(index.row());
+    // A failure text is also the state cell's tooltip, so that it can be read whole wherever it is cut.
+    if (role == Qt::ToolTipRole && index.column() == StateColumn && StateOf(row) == RowState::Failed)
+        return row.ToErrInfo;
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case NameColumn:
             return QFileInfo(row.HeicPath).fileName();

@@ -84,10 +84,7 @@ void ViewController::viewDidLoad() {
     ui_->TableView->horizontalHeader()->hide();
     ui_->TableView->verticalHeader()->hide();
     ui_->TableView->verticalHeader()->setDefaultSectionSize(TableCell::RowHeight);
-    ui_->TableView->setColumnWidth(NameColumn, 300);
-    ui_->TableView->setColumnWidth(SizeColumn, 110);
-    ui_->TableView->setColumnWidth(StateColumn, 160);
-    ui_->TableView->horizontalHeader()->setStretchLastSection(true);
+    LayOutColumns();
     ShowSavedFolder();
     const QVariant mode = UserDefaults().value(QLatin1String(SaveHEICPathKey));
     ApplyFolderMode(!mode.isValid() || BoolValue(mode.toString()));

@@ -94,6 +94,8 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
   protected:
     // As a window of its own, it closes only through RequestClose.
     void closeEvent(QCloseEvent* event) override;
+    // Refits the table's columns whenever its visible width changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // Tests drive the progress timer and the posted updates through it.
@@ -108,6 +110,9 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     // Places the logo by its frame with the origin at the header's bottom left.
     void PlaceLogo(const QRectF& frame);
 
+    void LayOutColumns();
+    void FitColumns(int tableWidth);
+    void AlignColumnTitles();
     void TableLayout();
     bool RefuseDuringRun();
 

@@ -5,11 +5,23 @@
 #include "ui_ViewController.h"
 
 #include "window/NSOCPreView.h"
+#include "window/NSTableCellStateView.h"
 #include "window/OrmiloTableModel.h"
 
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QResizeEvent>
 #include <QUrl>
 
 #include <algorithm>
+
+namespace {
+
+constexpr int kSizeColumnWidth = 110;
+// The preview and delete buttons, and the column's title.
+constexpr int kDeleteColumnWidth = 72;
+
+}  // namespace
 
 int ViewController::numberOfRowsInTableView() const { return static_cast<int>(TablePathArr_.size()); }
 
@@ -65,4 +77,45 @@ void ViewController::TableLayout() {
     ui_->AddHeicFileBt->setVisible(!rows);
     ui_->TableNavigationView->setVisible(rows);
     ui_->TableView->setAlternatingRowColors(rows);
+}
+
+// Every column but the name column has a width of its own; the name column takes what they leave of the
+// table's width (FitColumns).
+void ViewController::LayOutColumns() {
+    QHeaderView* header = ui_->TableView->horizontalHeader();
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->resizeSection(SizeColumn, kSizeColumnWidth);
+    header->resizeSection(StateColumn, NSTableCellStateView::ColumnWidth(ui_->TableView->fontMetrics()));
+    header->resizeSection(DeleteColumn, kDeleteColumnWidth);
+    ui_->TableView->viewport()->installEventFilter(this);
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->TableView->viewport() && event->type() == QEvent::Resize)
+        FitColumns(static_cast<const QResizeEvent*>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
+// The columns fill the table's visible width exactly, with or without the vertical scroll bar, so the table
+// never scrolls sideways; the titles in the band above follow the name column.
+void ViewController::FitColumns(int tableWidth) {
+    QHeaderView* header = ui_->TableView->horizontalHeader();
+    int others = 0;
+    for (const int column : {SizeColumn, StateColumn, DeleteColumn}) others += header->sectionSize(column);
+    header->resizeSection(NameColumn, std::max(0, tableWidth - others));
+    AlignColumnTitles();
+}
+
+// The titles in the band above the table stand over their columns.
+void ViewController::AlignColumnTitles() {
+    const QHeaderView* header = ui_->TableView->horizontalHeader();
+    const auto* band = static_cast<const QBoxLayout*>(ui_->TableNavigationView->layout());
+    const int spacing = band->spacing();
+    // The band and the table share their left edge; the band's margin and the select-all box come first.
+    const int nameTitleStart = band->contentsMargins().left() + ui_->AllSelectBt->maximumWidth() + spacing;
+    const int sizeColumnStart = ui_->TableView->frameWidth() + header->sectionSize(NameColumn);
+    ui_->FileNameTitle->setFixedWidth(std::max(0, sizeColumnStart - nameTitleStart - spacing));
+    ui_->FileSizeTitle->setFixedWidth(header->sectionSize(SizeColumn) - spacing);
+    ui_->FileStateTitle->setFixedWidth(header->sectionSize(StateColumn) - spacing);
 }

@@ -1,19 +1,27 @@
 // The program's main window on a real X server (run under Xvfb), built as the program builds it: sample
 // photos dropped on it through a real drop event,
-// a run started with the mouse, and the summary sheet at its end. Screenshots before, during and after the
-// run go into the folder given by ORMILO_SCREENSHOT_DIR, for a person to look at.
+// a run started with the mouse, and the summary sheet at its end; then, in each language, a table longer
+// than the window with done and failed rows. Screenshots go into the folder given by ORMILO_SCREENSHOT_DIR,
+// for a person to look at.
 #include "RunHarness.h"
 #include "common/IsolatedQtTestMain.h"
 
 #include "window/DragDropView.h"
 #include "window/MainWindowHooks.h"
 #include "window/NSMianWindow.h"
+#include "window/OrmiloTableModel.h"
+
+#include "core/LocalizedText.h"
+#include "core/NSUserInfo.h"
 
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QTableView>
+#include <QToolTip>
 
 using namespace ormilo::test;
 
@@ -37,6 +45,14 @@ QStringList Photos(const ScratchFolder& folder) {
     return photos;
 }
 
+// The hooks of the program's main window, in the style the screenshots are taken in.
+WindowHooks ProgramHooks() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    WindowHooks hooks;
+    ConnectMainWindow(hooks);
+    return hooks;
+}
+
 }  // namespace
 
 class ScreenCheck : public QObject {
@@ -49,10 +65,7 @@ class ScreenCheck : public QObject {
         ScratchFolder out;
         const QStringList photos = Photos(sources);
         QVERIFY(!photos.isEmpty());
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        WindowHooks hooks;
-        ConnectMainWindow(hooks);
-        NSMianWindow window(hooks);
+        NSMianWindow window(ProgramHooks());
         ViewController& controller = *ViewController::shareInstance();
         window.resize(1120, 700);
         window.show();
@@ -91,6 +104,62 @@ class ScreenCheck : public QObject {
         sheet->close();
         window.close();
         QVERIFY(!window.isVisible());
+    }
+
+    // Forty rows in the smallest window: three converted, five failed for a relative output folder, the rest
+    // waiting. The table scrolls down but never sideways; the first failed row's whole text is its tooltip.
+    void longTableWithFailedRows_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("English") << 0 << "rows-english";
+        QTest::newRow("Chinese") << 1 << "rows-chinese";
+    }
+    void longTableWithFailedRows() {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X server (run under xvfb-run)");
+        NSUserInfo::shareInstance().setLanguage(language);
+        ScratchFolder sources;
+        ScratchFolder out;
+        QStringList photos;
+        for (int number = 1; number <= 40; ++number)
+            photos << CopyFixture("odd_451x333.heic", sources.Path(), QStringLiteral("p%1.heic").arg(number));
+        NSMianWindow window(ProgramHooks());
+        ViewController& controller = *ViewController::shareInstance();
+        controller.setRowWait(std::chrono::milliseconds(0));
+        auto alerts = RecordAlerts(controller);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.minimumSize());
+        controller.dragDropViewFileList(photos);
+        const OrmiloRows rows = controller.TablePathArr();
+        const auto runRows = [&](int first, int last, const QString& folderText) {
+            for (int row = 0; row < int(rows.size()); ++row)
+                rows[row]->isSelect = row >= first && row <= last;
+            ChooseCustomFolder(controller, folderText);
+            return RunToEnd(controller);
+        };
+        QVERIFY(runRows(0, 2, out.Path()));
+        QVERIFY(runRows(3, 7, QStringLiteral("relative/x")));
+        QCOMPARE(out.Entries().size(), 3);
+        const QString failure = LocalizedText(QStringLiteral("FileNotThereTitle"));
+        QCOMPARE(rows[3]->ToErrInfo, failure);
+
+        auto* table = controller.findChild<QTableView*>("TableView");
+        QTest::qWait(300);
+        QVERIFY(table->verticalScrollBar()->isVisible());
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+        const QRect cell = table->visualRect(controller.TableModel()->index(3, StateColumn));
+        QTest::mouseMove(table->viewport(), cell.center());
+        QHelpEvent hover(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(table->viewport(), &hover);
+        QTRY_COMPARE(QToolTip::text(), failure);
+        QTest::qWait(300);
+        Screenshot(name);
+        QToolTip::hideText();
+        window.close();
+        NSUserInfo::shareInstance().setLanguage(0);
     }
 };
 

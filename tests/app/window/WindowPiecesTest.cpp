@@ -11,7 +11,12 @@
 #include "window/OrmiloTableModel.h"
 #include "window/OutputFolderText.h"
 #include "window/StopRequest.h"
+#include "window/TableCell.h"
 #include "window/ViewController.h"
+
+#include "core/LocalizedText.h"
+#include "core/NSUserInfo.h"
+#include "road/ConversionRoad.h"
 
 #include "common/RoadTestSupport.h"
 
@@ -19,13 +24,16 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -69,6 +77,30 @@ Widget* Child(const ViewController& controller, const char* name) {
     return controller.findChild<Widget*>(QLatin1String(name));
 }
 
+// A window with rows for these paths, at the given size, shown and laid out.
+void ShowWithRows(ViewController& controller, const QStringList& paths, const QSize& size) {
+    controller.dragDropViewFileList(paths);
+    controller.resize(size);
+    controller.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&controller));
+    QCoreApplication::processEvents();
+}
+
+QStringList NumberedPaths(int count) {
+    QStringList paths;
+    for (int number = 1; number <= count; ++number) paths << QStringLiteral("/x/p%1.heic").arg(number);
+    return paths;
+}
+
+// What a row's cells told their delegate.
+class CellEvents : public NSTableCellDeleteViewDelegate {
+  public:
+    QStringList events;
+    void DeleteEvent(const OrmiloRow& row) override { events << "delete " + row->HeicPath; }
+    void PreViewEvent(const OrmiloRow& row) override { events << "preview " + row->HeicPath; }
+    void SelectEvent() override { events << "select"; }
+};
+
 // Records the addresses handed to the desktop instead of opening them.
 class OpenedUrls : public QObject {
     Q_OBJECT
@@ -84,6 +116,7 @@ class WindowPiecesTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { UserDefaults().clear(); }
+    void cleanup() { NSUserInfo::shareInstance().setLanguage(0); }
 
     void byteTexts_data() {
         QTest::addColumn<quint64>("count");
@@ -312,11 +345,95 @@ class WindowPiecesTest : public QObject {
         QCOMPARE(model->index(0, NameColumn).data().toString(), QStringLiteral("IMG_0001.HEIC"));
         QCOMPARE(NSTableCellStateView::IconName(model->index(0, StateColumn)), icon);
         QCOMPARE(model->index(0, StateColumn).data().toString(), error);
-        QCOMPARE(!NSTableCellDeleteView::PreButton(QRect(0, 0, 80, 32), !row.ToPath.isEmpty()).isEmpty(),
-                 preview);
+        QCOMPARE(model->index(0, StateColumn).data(Qt::ToolTipRole).toString(), error);
+
+        // The delete cell lays itself out from the row: a click where the preview button stands in PreState
+        // previews the row's output, or hits the delete button of InitState.
+        CellEvents events;
+        NSTableCellDeleteView cell(&events, nullptr);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 80, TableCell::RowHeight);
+        const QPoint at = NSTableCellDeleteView::PreButton(option.rect, true).center();
+        QMouseEvent click(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(cell.editorEvent(&click, model, option, model->index(0, DeleteColumn)));
+        QCOMPARE(events.events, QStringList({(preview ? "preview " : "delete ") + row.HeicPath}));
+
         model->SetProgress(controller.TablePathArr()[1].get(), "Converting..");
         QCOMPARE(model->index(0, StateColumn).data().toString(), error);
         QCOMPARE(model->index(1, StateColumn).data().toString(), QStringLiteral("Converting.."));
+    }
+
+    // Every failure text, in both languages, is whole in its row of the smallest window and is the cell's
+    // tooltip; a cell too narrow for it cuts it with "…".
+    void failureTextsReadable_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("key");
+        for (const int language : {0, 1})
+            for (const char* key : kRowFailureKeys)
+                QTest::addRow("%s %s", language == 1 ? "Chinese" : "English", key) << language << key;
+    }
+    void failureTextsReadable() {
+        QFETCH(int, language);
+        QFETCH(QString, key);
+        NSUserInfo::shareInstance().setLanguage(language);
+        ViewController controller;
+        ShowWithRows(controller, NumberedPaths(40), controller.minimumSize());
+        const QString text = LocalizedText(key);
+        QVERIFY(text != key);
+        controller.TablePathArr()[0]->ToErrInfo = text;
+        const QModelIndex index = controller.TableModel()->index(0, StateColumn);
+        controller.TableModel()->RowChanged(controller.TablePathArr()[0].get());
+        auto* table = Child<QTableView>(controller, "TableView");
+        const QRect cell = table->visualRect(index);
+        QCOMPARE(NSTableCellStateView::ShownText(text, table->fontMetrics(), cell), text);
+
+        QHelpEvent hover(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(table->viewport(), &hover);
+        QTRY_COMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+
+        const QRect narrow(cell.topLeft(),
+                           QSize(table->fontMetrics().horizontalAdvance(text) / 2, cell.height()));
+        const QString cut = NSTableCellStateView::ShownText(text, table->fontMetrics(), narrow);
+        QVERIFY2(cut.endsWith(QChar(0x2026)) && cut.size() < text.size(), qPrintable(cut));
+        QVERIFY(text.startsWith(cut.chopped(1)));
+    }
+
+    // The columns fill the table's width exactly, with or without the vertical scroll bar, at the smallest
+    // window and a wide one; the titles above stand over their columns.
+    void columnsFitTheTable_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("few rows, smallest window") << 3 << QSize(960, 600);
+        QTest::newRow("long table, smallest window") << 3000 << QSize(960, 600);
+        QTest::newRow("few rows, wide window") << 3 << QSize(1400, 800);
+        QTest::newRow("long table, wide window") << 60 << QSize(1400, 800);
+    }
+    void columnsFitTheTable() {
+        QFETCH(int, rows);
+        QFETCH(QSize, size);
+        ViewController controller;
+        ShowWithRows(controller, NumberedPaths(rows), size);
+        auto* table = Child<QTableView>(controller, "TableView");
+        QCOMPARE(table->verticalScrollBar()->isVisible(), rows > 10);
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        const QHeaderView* header = table->horizontalHeader();
+        QCOMPARE(header->length(), table->viewport()->width());
+        QVERIFY(header->sectionSize(NameColumn) > 200);
+        const auto columnX = [&](int column) {
+            return table->viewport()
+                ->mapTo(&controller, QPoint(header->sectionViewportPosition(column), 0))
+                .x();
+        };
+        const auto titleX = [&](const char* name) {
+            return Child<QWidget>(controller, name)->mapTo(&controller, QPoint(0, 0)).x();
+        };
+        QCOMPARE(titleX("FileSizeTitle"), columnX(SizeColumn));
+        QCOMPARE(titleX("FileStateTitle"), columnX(StateColumn));
+        QCOMPARE(titleX("FilePreViewTitle"), columnX(DeleteColumn));
+        QVERIFY(titleX("FileNameTitle") > columnX(NameColumn) &&
+                titleX("FileNameTitle") < columnX(SizeColumn));
     }
 
     // While one row is in progress its text ends in two, three, three, one and again two dots.

@@ -1,6 +1,7 @@
 // Whole runs of the main window: the rows' outcomes, the files on disk and their types, the summary, stops,
 // refusals during a run, closing during a run, and two windows writing into one folder.
 #include "RunHarness.h"
+#include "ViewControllerProbe.h"
 #include "common/IsolatedQtTestMain.h"
 
 #include "window/DragDropView.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 
 using namespace ormilo::test;
 
@@ -187,6 +189,67 @@ class WindowRunTest : public QObject {
         QCOMPARE(alerts->informed, QStringList({"AddHeicFileTitle", "SelectHeicFileTitle"}));
         QVERIFY(!controller.isRunActive());
         QVERIFY(controller.findChild<QComboBox*>("OutFileType")->isEnabled());
+    }
+
+    // The progress timer runs exactly while a run goes on, after a stop request too. The option controls are
+    // disabled meanwhile and enabled again after it; the other controls keep their state. For any type but
+    // JPG the EXIF box stays disabled all through; its check never changes.
+    void controlsDuringRun_data() {
+        QTest::addColumn<int>("typeIndex");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("JPG") << 0 << false;
+        QTest::newRow("JPG, stopped") << 0 << true;
+        QTest::newRow("PNG") << 1 << false;
+        QTest::newRow("TIFF, stopped") << 4 << true;
+    }
+    void controlsDuringRun() {
+        QFETCH(int, typeIndex);
+        QFETCH(bool, stop);
+        ScratchFolder out;
+        ViewController controller;
+        PrepareRun(controller, {"odd_451x333.heic", "alpha.heic"}, out.Path(),
+                   std::chrono::milliseconds(300));
+        controller.OutFileTypeMenuEvent(typeIndex);
+        const bool jpg = typeIndex == 0;
+        const auto widget = [&](const char* name) { return controller.findChild<QWidget*>(name); };
+        const char* const options[] = {"OutFileType", "SelectImageSize", "ImageQuality", "SelectPathBt",
+                                       "AddFileBt"};
+        const char* const others[] = {"SaveHEICPath", "SaveCustomPath", "ShowPath",   "OpenPathBt",
+                                      "AllSelectBt",  "AllDeleteBt",    "RemoveAllBt"};
+        QHash<QString, bool> othersEnabled;
+        for (const char* name : others) othersEnabled.insert(name, widget(name)->isEnabled());
+        auto* exif = controller.findChild<QCheckBox*>("Exif");
+        QCOMPARE(exif->isEnabled(), jpg);
+        QVERIFY(!ViewControllerProbe::TimerRunning(controller));
+
+        // (run going on, timer running), sampled all through the run and when it ends.
+        QList<std::pair<bool, bool>> samples;
+        const auto sample = [&] {
+            samples.append({controller.isRunActive(), ViewControllerProbe::TimerRunning(controller)});
+        };
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, sample);
+        QSignalSpy ended(&controller, &ViewController::RunEnded);
+        connect(&controller, &ViewController::RunEnded, sample);
+        controller.OrmiloBtEvent();
+        sample();
+        sampler.start(5);
+        for (const char* name : options) QVERIFY2(!widget(name)->isEnabled(), name);
+        QVERIFY(!exif->isEnabled() && exif->isChecked());
+        for (const char* name : others) QCOMPARE(widget(name)->isEnabled(), othersEnabled.value(name));
+        if (stop) {
+            controller.OrmiloBtEvent();
+            sample();
+        }
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(samples.front(), std::make_pair(true, true));
+        QCOMPARE(samples.back(), std::make_pair(false, false));
+        for (const auto& [running, timer] : samples) QCOMPARE(timer, running);
+        QVERIFY(!ViewControllerProbe::TimerRunning(controller));
+        for (const char* name : options) QVERIFY2(widget(name)->isEnabled(), name);
+        QCOMPARE(exif->isEnabled(), jpg);
+        QVERIFY(exif->isChecked());
+        QCOMPARE(out.Entries().size(), stop ? 0 : 2);
     }
 
     // A double press starts one worker and asks it to stop: it stops after its first wait, converts

@@ -92,3 +92,9 @@ QImage DecodeJpeg(const QByteArray& bytes, QImage::Format colourFormat) {
             QByteArray(reinterpret_cast<const char*>(d.icc.get()), static_cast<qsizetype>(d.iccSize))));
     return image;
 }
+
+QSize JpegSize(const QByteArray& bytes) {
+    Decompression d;
+    if (!ReadHeader(d, bytes)) return {};
+    return {static_cast<int>(d.codec.cinfo.image_width), static_cast<int>(d.codec.cinfo.image_height)};
+}

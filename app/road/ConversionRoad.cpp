@@ -4,6 +4,7 @@
 #include "base/MappedFile.h"
 #include "exif/ExifPtr.h"
 #include "exif/HeicExif.h"
+#include "exif/HeicExifEntries.h"
 #include "jpeg/JpgAddExif.h"
 #include "road/HeicGathering.h"
 #include "platform/ImageEncoder.h"
@@ -153,7 +154,9 @@ class RowConversion {
     // The intermediate JPEG as the output: given the EXIF block on its way, or copied.
     FileFiller WriteIntermediate(const QString& intermediate, const QByteArray& jpeg, int index) const {
         if (carriesExif_)
-            return [this, &intermediate, index](PendingFile& output) { return AddExif(intermediate, output, index); };
+            return [this, &intermediate, &jpeg, index](PendingFile& output) {
+                return AddExif(intermediate, JpegSize(jpeg), output, index);
+            };
         return [&jpeg](PendingFile& output) {
             return output.WriteAt(jpeg.constData(), static_cast<size_t>(jpeg.size()), 0);
         };
@@ -166,13 +169,18 @@ class RowConversion {
             return EncodeImage(image, type_, settings_.nQuality, file);
         };
         if (!carriesExif_) return fillThroughDevice(encode);
-        return [this, &intermediate, encode, index](PendingFile& output) {
-            return WriteFileAtomically(intermediate, encode) && AddExif(intermediate, output, index);
+        return [this, &intermediate, &image, encode, index](PendingFile& output) {
+            return WriteFileAtomically(intermediate, encode) &&
+                   AddExif(intermediate, image.size(), output, index);
         };
     }
 
-    bool AddExif(const QString& jpeg, PendingFile& output, int index) const {
+    // The EXIF data made to fit the image at jpeg, whose stored size is given, and written with it.
+    bool AddExif(const QString& jpeg, const QSize& stored, PendingFile& output, int index) const {
+        if (!stored.isValid()) return false;
         MatchOrientation(exif_.get(), OrientationOf(index));
+        SetPixelDimensions(exif_.get(), static_cast<uint32_t>(stored.width()),
+                           static_cast<uint32_t>(stored.height()));
         return WriteJpgWithExif(EncodedName(jpeg).constData(), exif_.get(), output.Stream());
     }
 

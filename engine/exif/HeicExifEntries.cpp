@@ -229,3 +229,8 @@ void AddHeicExifEntries(ExifData* exif, const HeicExifInfo& info) {
     AddExifIfdEntries(exif, info);
     AddGpsEntries(exif, info);
 }
+
+void SetPixelDimensions(ExifData* exif, uint32_t width, uint32_t height) {
+    SetLong(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, width);
+    SetLong(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, height);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <libexif/exif-data.h>
 
@@ -15,3 +16,7 @@ ExifEntry* CreateExifEntryTag(ExifData* exif, ExifIfd ifd, ExifTag tag, size_t s
 
 // Adds the entries of the rebuilt EXIF data, in their fixed order, from the record.
 void AddHeicExifEntries(ExifData* exif, const HeicExifInfo& info);
+
+// Sets PixelXDimension and PixelYDimension of the rebuilt EXIF data to the size of the image it goes with, as
+// that image is stored (before its Orientation turns it); the rest of the data stays as it is.
+void SetPixelDimensions(ExifData* exif, uint32_t width, uint32_t height);

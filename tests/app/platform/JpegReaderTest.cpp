@@ -1,4 +1,5 @@
-// The libjpeg-turbo reader against Qt's own JPEG reader: the same pixels in either layout, the profile kept.
+// The libjpeg-turbo reader against Qt's own JPEG reader: the same pixels in either layout, the profile kept;
+// the stored size read from the header.
 #include "platform/ImageDecoder.h"
 #include "platform/ImageEncoder.h"
 #include "platform/JpegReader.h"
@@ -41,4 +42,15 @@ TEST(JpegReader, RefusesWhatItCannotDecode) {
     EXPECT_TRUE(DecodeJpeg(bytes, QImage::Format_ARGB32).isNull());
     for (const QByteArray& bad : {QByteArray(), QByteArray("not a JPEG"), bytes.left(100)})
         EXPECT_TRUE(DecodeJpeg(bad, QImage::Format_RGB888).isNull()) << bad.size();
+}
+
+TEST(JpegReader, SizeIsReadFromTheHeader) {
+    for (const QSize size : {QSize(37, 21), QSize(1, 1), QSize(21, 37)}) {
+        const QByteArray bytes = Jpeg(PhotoLikeImage(size.width(), size.height()));
+        EXPECT_EQ(JpegSize(bytes), size);
+        EXPECT_EQ(JpegSize(bytes.left(bytes.size() - 2)), size);  // the end of the scan is not read
+    }
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("not a JPEG"), Jpeg(PhotoLikeImage(16, 16)).left(20)})
+        EXPECT_FALSE(JpegSize(bad).isValid()) << bad.size();
 }

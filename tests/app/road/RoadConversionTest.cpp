@@ -3,6 +3,9 @@
 #include "common/RoadRun.h"
 #include "common/RoadTestSupport.h"
 #include "common/TestPaths.h"
+#include "common/JpegTestFile.h"
+#include "exif/ExifPtr.h"
+#include "exif/HeicExif.h"
 #include "road/OutputNaming.h"
 
 #include <QFile>
@@ -36,6 +39,66 @@ QString IdentifiedSize(const QString& path) {
 // One tag as exiftool prints it (-n: numbers unformatted).
 QString ExiftoolTag(const QString& path, const QString& tag) {
     return QString::fromUtf8(RunTool("exiftool", {"-s3", "-n", "-" + tag, path}).output).trimmed();
+}
+
+// exiftool's EXIF tags of a file as "[group] name" and value (-n: numbers unformatted), the two that state
+// the image's size apart from the others.
+struct ExifTags {
+    QStringList others;
+    QString width;
+    QString height;
+};
+
+ExifTags ReadExifTags(const QString& path) {
+    const ToolResult result = RunTool("exiftool", {"-a", "-G1", "-s", "-n", "-EXIF:all", path});
+    ExifTags tags;
+    for (const QString& line : QString::fromUtf8(result.output).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(" : ");
+        const QString name = line.left(colon).simplified();
+        const QString value = line.mid(colon + 3).trimmed();
+        if (name == "[ExifIFD] ExifImageWidth")
+            tags.width = value;
+        else if (name == "[ExifIFD] ExifImageHeight")
+            tags.height = value;
+        else
+            tags.others << name + " = " + value;
+    }
+    return tags;
+}
+
+// The EXIF tags of the photo's rebuilt EXIF data, saved as a raw EXIF file for exiftool.
+ExifTags RebuiltExifTags(const QString& heicPath, const ScratchFolder& folder) {
+    const ExifDataPtr exif(GetHeicExifFromFile(QFile::encodeName(heicPath).constData()));
+    if (!exif) return {};
+    const Bytes block = SavedExifBlock(exif.get());
+    QFile file(folder.File("rebuilt.exif"));
+    const qint64 size = static_cast<qint64>(block.size());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(block.data()), size) != size)
+        return {};
+    file.close();
+    return ReadExifTags(file.fileName());
+}
+
+// At every scale the JPG with EXIF states the size of the image it stores (before the Orientation turns it)
+// and carries every other tag of the rebuilt EXIF data as it is.
+void ExpectStoredSizeAtEveryScale(const QString& heicPath, const QString& cache) {
+    ScratchFolder folder;
+    const ExifTags rebuilt = RebuiltExifTags(heicPath, folder);
+    ASSERT_FALSE(rebuilt.others.isEmpty()) << heicPath.toStdString();
+    for (const double scale : {1.0, 0.5, 0.1}) {
+        ScratchFolder output;
+        ConversionSettings settings = Settings("JPG", output.Path(), cache);
+        settings.bExif = true;
+        settings.ImageZooming = scale;
+        const RowOutcome outcome = ConvertPath(heicPath, settings);
+        ASSERT_EQ(outcome.outputs.size(), 1) << scale;
+        const ExifTags written = ReadExifTags(outcome.outputs[0]);
+        EXPECT_EQ((written.width + "x" + written.height).toStdString(),
+                  IdentifiedSize(outcome.outputs[0]).toStdString())
+            << scale;
+        EXPECT_EQ(written.others.join('\n').toStdString(), rebuilt.others.join('\n').toStdString()) << scale;
+    }
 }
 
 QByteArray Head(const QString& path, int size) {
@@ -125,6 +188,19 @@ TEST_F(RoadConversion, JpgWithExifKeepsTheTagsAndTheStoredPixels) {
     EXPECT_NEAR(ExiftoolTag(path, "GPSLatitude").toDouble(), 48.8566, 1e-3);
     EXPECT_NEAR(ExiftoolTag(path, "GPSLongitude").toDouble(), 2.3522, 1e-3);
     EXPECT_TRUE(cache_.Entries().isEmpty());
+}
+
+TEST_F(RoadConversion, JpgWithExifStatesTheStoredSizeAtEveryScale) {
+    ExpectStoredSizeAtEveryScale(Fixture("exif_orientation6.heic"), cache_.Path());  // the photo states none
+}
+
+// The photos state their size before scaling; the second's is not even its stored size.
+TEST_F(RoadConversion, JpgWithExifOfSamplesStatesTheStoredSizeAtEveryScale) {
+    ORMILO_REQUIRE_SAMPLES();
+    for (const char* sample : {"vips_heic-orientation-6.heic", "ph_L_exif_xmp_iptc.heic"}) {
+        SCOPED_TRACE(sample);
+        ExpectStoredSizeAtEveryScale(Sample(sample), cache_.Path());
+    }
 }
 
 TEST_F(RoadConversion, JpgIsEncodedWithTheChosenQuality) {

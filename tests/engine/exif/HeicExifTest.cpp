@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "common/BoxBytes.h"
 #include "common/ExifBlockBuilder.h"
+#include "common/JpegTestFile.h"
 #include "exif/ExifPtr.h"
 #include "exif/HeicExifEntries.h"
 #include "container/HevcImageFileReader.h"
@@ -306,6 +308,33 @@ TEST(RebuiltExif, EntriesHaveTheirFormatsSizesAndValues) {
     EXPECT_EQ(Entry(e, EXIF_IFD_GPS, 16), nullptr);
     EXPECT_EQ(Entry(e, EXIF_IFD_GPS, 17), nullptr);
     EXPECT_EQ(Text(Entry(e, EXIF_IFD_GPS, 29)), "2019:01:02");
+}
+
+// The block with the inline LONG value of the tag's one-component entry replaced; unchanged when it holds
+// none.
+Bytes WithLong(Bytes block, uint16_t tag, uint32_t value) {
+    const unsigned char entry[] = {uint8_t(tag), uint8_t(tag >> 8), EXIF_FORMAT_LONG, 0, 1, 0, 0, 0};
+    const auto at = std::search(block.begin(), block.end(), std::begin(entry), std::end(entry));
+    if (at != block.end()) exif_set_long(&*at + sizeof entry, EXIF_BYTE_ORDER_INTEL, value);
+    return block;
+}
+
+TEST(RebuiltExif, PixelDimensionsReplaceOnlyTheirTwoValues) {
+    // The size the photo states, and none: a photo without it still gets both entries, holding 0.
+    for (const uint32_t stated : {4032u, 0u}) {
+        HeicExifInfo info;
+        info.Make = "Apple";
+        info.PixelXDimension = stated;
+        info.PixelYDimension = stated * 3 / 4;
+        const ExifDataPtr exif = Rebuild(info);
+        const Bytes before = ormilo::test::SavedExifBlock(exif.get());
+        SetPixelDimensions(exif.get(), 2016, 1512);
+        const Bytes after = ormilo::test::SavedExifBlock(exif.get());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, WithLong(WithLong(before, 40962, 2016), 40963, 1512)) << stated;
+        EXPECT_EQ(exif_get_long(Entry(exif.get(), EXIF_IFD_EXIF, 40962)->data, EXIF_BYTE_ORDER_INTEL), 2016u);
+        EXPECT_EQ(exif_get_long(Entry(exif.get(), EXIF_IFD_EXIF, 40963)->data, EXIF_BYTE_ORDER_INTEL), 1512u);
+    }
 }
 
 TEST(GetHeicExifFromFile, EmptyOrMissingFilesGiveNull) {

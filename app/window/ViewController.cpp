@@ -54,6 +54,7 @@ ViewController::ViewController(QWidget* parent)
       ui_(std::make_unique<Ui::ViewController>()),
       alerts_(std::make_unique<MessageBoxPresenter>()) {
     ui_->setupUi(this);
+    appNameX_ = ui_->AppName->x();
     viewDidLoad();
 }
 
@@ -215,6 +216,9 @@ void ViewController::RefreshUI() {
         ui_->AppName->setText(QString::fromUtf8(ChineseDisplayName));
         ui_->LogoImage->setPixmap(BundleImage(QStringLiteral("LogoR")));
         PlaceLogo(QRectF(0, 4, 107, 32));
+        // The name stays where the interface file puts it, beside the wider logo, also after the English
+        // header moved it next to its own logo.
+        ui_->AppName->move(appNameX_, ui_->AppName->y());
     } else {
         ui_->LogoImage->setPixmap(BundleImage(QStringLiteral("HeadLogo")));
         PlaceLogo(QRectF(0, 16, 68, 15));

@@ -159,5 +159,7 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     bool runActive_ = false;
     bool closeRequested_ = false;
     int dotCounter_ = 0;
+    // The product name's x in the interface file, where the Chinese header shows it.
+    int appNameX_ = 0;
     std::chrono::milliseconds rowWait_{1000};
 };

@@ -215,6 +215,18 @@ class WindowPiecesTest : public QObject {
         QCOMPARE(sizes, QStringList({"1.00 byte", "1.00 byte", "1.00 byte", "0.00 byte", "0.00 byte"}));
     }
 
+    // A folder's photos become rows in the order a file manager lists them: numbers by their value.
+    void folderRowsInFileManagerOrder() {
+        ScratchFolder folder;
+        const QStringList shown = {"p1.heic", "p2.heic", "P3.heic", "p10.heic", "p100.heic", "p1000.heic"};
+        for (const QString& name : shown) Touch(folder.File(name));
+        ViewController controller;
+        controller.AddChosenPaths({folder.Path()});
+        QStringList expected;
+        for (const QString& name : shown) expected << folder.File(name);
+        QCOMPARE(HeicPaths(controller), expected);
+    }
+
     // Drops: local HEIC files are taken and answered with the link action, a dropped folder only by its own
     // name, remote addresses never.
     void drops() {

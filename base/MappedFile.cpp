@@ -1,5 +1,7 @@
 #include "base/MappedFile.h"
 
+#include "base/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,27 +9,9 @@
 
 #include <new>
 
-namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-}  // namespace
-
 MappedFile::MappedFile(const char* path) {
     if (path == nullptr) return;
-    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) return;
     struct stat status;
     if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -1,14 +1,35 @@
 #include "road/HeicGathering.h"
 
+#include <QCollator>
 #include <QFile>
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// The user's locale for ordering names; the C locale has no collation of its own (Qt then compares code
+// points and ignores numeric mode), so it orders as the root collation, which English uses.
+QLocale CollationLocale() {
+    const QLocale user = QLocale::system();
+    return user.language() == QLocale::C ? QLocale(QLocale::English) : user;
+}
+
+// Orders names as a file manager lists them: by the user's collation, runs of digits by their value (p2
+// before p10); names the collation ranks equal (p2, p02) in code-point order, so the order is always the
+// same.
+void SortAsFileManager(QStringList& paths) {
+    QCollator collator(CollationLocale());
+    collator.setNumericMode(true);
+    std::sort(paths.begin(), paths.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
 
 }  // namespace
 
@@ -30,8 +51,8 @@ FolderEntries ListFolder(const QString& folder) {
         const QString decoded = QFile::decodeName(name);
         (QFile::encodeName(decoded) == name ? entries.paths : entries.undecodable) << prefix + decoded;
     }
-    entries.paths.sort();
-    entries.undecodable.sort();
+    SortAsFileManager(entries.paths);
+    SortAsFileManager(entries.undecodable);
     return entries;
 }
 

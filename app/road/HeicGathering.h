@@ -11,10 +11,11 @@ bool IsHeicPath(const QString& path);
 
 // The entries directly inside a folder ("." and ".." left out).
 struct FolderEntries {
-    // The paths "%@/%@", sorted by name.
+    // The paths "%@/%@", in the order a file manager lists them: by the user's collation, numbers in names
+    // by their value (p2 before p10).
     QStringList paths;
     // The paths of entries whose names are not valid in the file-name encoding (UTF-8): no QString names
-    // them, so they cannot be opened through one. Shown with replacement characters, sorted.
+    // them, so they cannot be opened through one. Shown with replacement characters, in the same order.
     QStringList undecodable;
 };
 

@@ -171,6 +171,9 @@ void AppDelegate::setLanguage(qint64 language) {
     for (QAction* item :
          {MenuHK, MenuGB, MenuJP, MenuKR, MenuDE, MenuRU, MenuEG, MenuPT, MenuES, MenuFR, MenuID})
         item->setChecked(false);
+    // Before the windows re-read their texts, so Qt's own texts change with them.
+    if (!qtTranslation_.Apply(language))
+        LogLine("【日志】[语言]Qt's translation is missing: its texts stay English");
     if (language != services_.store.Language()) {
         services_.store.setLanguage(language);
         Call(hooks_.refreshMainWindow);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "window/QtBaseTranslation.h"
 #include "window/WindowHooks.h"
 
 class Configuration;
@@ -75,8 +76,8 @@ class AppDelegate : public QObject {
     void UpInstallation();
     void UpActive();
     QString GetSysVersion() const;
-    // Logs the language, clears the check marks, stores a changed language and refreshes the windows,
-    // hides the language menu and sets the menu titles.
+    // Logs the language, clears the check marks, puts Qt's own texts into the language, stores a changed
+    // language and refreshes the windows, hides the language menu and sets the menu titles.
     void setLanguage(qint64 language);
 
   private:
@@ -84,6 +85,7 @@ class AppDelegate : public QObject {
 
     Services services_;
     WindowHooks hooks_;
+    QtBaseTranslation qtTranslation_;
     std::shared_ptr<std::atomic<bool>> abortReports_;
     std::atomic<bool> reportsRunning_ = false;
     std::thread reports_;

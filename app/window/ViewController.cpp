@@ -102,16 +102,16 @@ void ViewController::viewDidLoad() {
     RefreshUI();
 }
 
-// The cache folder and this process's own folder inside it, where its intermediate files go, so that two
-// programs converting at once never share one. Missing parents are made too: a fresh account may have no
-// cache folder yet.
+// The cache folder and this window's own folder inside it, where its intermediate files go, so that two
+// windows converting at once never share one; folders left by windows that are gone are removed then.
+// Missing parents are made too: a fresh account may have no cache folder yet.
 void ViewController::MakeCacheFolder() {
     const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     CachePath_ = caches.isEmpty() ? QString() : caches + QStringLiteral("/.Ormilo");
     if (CachePath_.isEmpty() || !QDir().mkpath(CachePath_)) return;
     QFile::setPermissions(CachePath_,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    runFolder_ = std::make_unique<QTemporaryDir>(CachePath_ + QStringLiteral("/run-XXXXXX"));
+    runFolder_ = std::make_unique<RunFolder>(CachePath_);
 }
 
 void ViewController::ShowSavedFolder() {
@@ -189,7 +189,8 @@ void ViewController::SaveCustomPathBTEvent() {
 void ViewController::OpenPathBtEvent() {
     // The folder a run writes into: "~/" stands for the home folder, and a relative text names none.
     const QString folder = ResolveOutputFolder(ui_->ShowPath->text());
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void ViewController::SelectPathBtEvent() {

@@ -6,11 +6,11 @@
 #include "window/DragDropView.h"
 #include "window/NSOrmiloData.h"
 #include "window/NSTableCellDeleteViewDelegate.h"
+#include "window/RunFolder.h"
 #include "window/StopRequest.h"
 
 #include "road/ConversionRoad.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <chrono>
@@ -72,6 +72,8 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     // State that the window shows, read by the application and by tests.
     const OrmiloRows& TablePathArr() const { return TablePathArr_; }
     QString CachePath() const { return CachePath_; }
+    // This window's own folder inside the cache folder; empty when none could be made.
+    QString RunFolderPath() const { return runFolder_ ? runFolder_->Path() : QString(); }
     QString SaveSuff() const { return SaveSuff_; }
     float ImageZooming() const { return ImageZooming_; }
     int nQuality() const { return nQuality_; }
@@ -145,9 +147,8 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     // The worker thread of the current run; joined before the run ends.
     std::thread OrmiloJpgThread_;
     QString CachePath_;
-    // This process's own folder inside the cache folder, for its intermediate files; invalid when none
-    // could be made.
-    std::unique_ptr<QTemporaryDir> runFolder_;
+    // This window's own folder inside the cache folder, for its intermediate files.
+    std::unique_ptr<RunFolder> runFolder_;
     OrmiloRow CurrOrmiloData_;
     QTimer* UpdateStateTimer_ = nullptr;
     OrmiloRows TablePathArr_;

@@ -55,7 +55,7 @@ ConversionSettings ViewController::RunSettings() const {
     settings.nQuality = nQuality_;
     settings.bExif = ui_->Exif->isChecked() && ui_->Exif->isEnabled();
     if (!isSaveHEICPath_) settings.SavePath = ResolveOutputFolder(ui_->ShowPath->text());
-    settings.CachePath = runFolder_ && runFolder_->isValid() ? runFolder_->path() : QString();
+    settings.CachePath = RunFolderPath();
     return settings;
 }
 

@@ -93,6 +93,18 @@ TEST(Driver, BadInputIsReportedAndTheRestConverts) {
 }
 
 // A log FIFO that nobody reads is refused at once as an unusable log, not waited on.
+TEST(Driver, FolderEntriesInFileManagerOrder) {
+    ScratchFolder input;
+    const QStringList shown = {"p1.txt", "p2.txt", "P3.txt", "p10.txt", "p100.txt"};
+    for (const QString& name : shown) {
+        QFile file(input.File(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList expected;
+    for (const QString& name : shown) expected << "SKIP " + input.File(name) + ": not a HEIC file";
+    EXPECT_EQ(Lines(Driver({input.Path()}).errors), expected);
+}
+
 TEST(Driver, LogFifoWithoutAReaderIsAUsageError) {
     ScratchFolder scratch;
     const QString fifo = scratch.File("log");

@@ -53,6 +53,20 @@ TEST(HeicGathering, FolderOneLevelDeep) {
     EXPECT_TRUE(ListFolder(folder.Path()).undecodable.isEmpty());
 }
 
+TEST(HeicGathering, FolderListedAsAFileManagerShowsIt) {
+    ScratchFolder folder;
+    // p02 and p2 are the same number: their code points order them.
+    const QStringList shown = {"a.heic",  "B.heic",   "p1.heic",   "p02.heic",   "p2.heic",
+                               "P3.heic", "p10.heic", "p100.heic", "p1000.heic", "z.heic"};
+    for (const QString& name : shown) {
+        QFile file(folder.File(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList expected;
+    for (const QString& name : shown) expected << folder.File(name);
+    EXPECT_EQ(FolderEntryPaths(folder.Path()).join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
 TEST(HeicGathering, NamesThatAreNotUtf8AreListedApart) {
     ScratchFolder folder;
     for (const char* name : {"b\xFF.heic", "a.heic"}) {

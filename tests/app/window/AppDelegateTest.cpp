@@ -2,10 +2,13 @@
 // clock, a silent server that must not hold up the window), the language switch and the menu actions.
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,6 +30,7 @@
 #include "core/NSUserInfo.h"
 #include "usage/UserActionAnalysis.h"
 #include "window/AppDelegate.h"
+#include "window/HeicFileDialog.h"
 #include "window/NSMianWindow.h"
 #include "window/SysVersion.h"
 
@@ -167,6 +171,17 @@ struct ProcessLanguage {
 QList<QAction*> OtherLanguageItems(const AppDelegate& d) {
     return {d.MenuHK, d.MenuGB, d.MenuJP, d.MenuKR, d.MenuDE, d.MenuRU,
             d.MenuEG, d.MenuPT, d.MenuES, d.MenuFR, d.MenuID};
+}
+
+// Texts that Qt itself gives: the open panel's accept and cancel buttons, the first item of a text field's
+// context menu.
+QStringList QtTexts() {
+    HeicFileDialog panel;
+    const auto* buttons = panel.findChild<QDialogButtonBox*>();
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    return {buttons->button(QDialogButtonBox::Open)->text(),
+            buttons->button(QDialogButtonBox::Cancel)->text(), menu->actions().value(0)->text()};
 }
 
 }  // namespace
@@ -311,6 +326,23 @@ class AppDelegateTest : public QObject {
         QCOMPARE(refreshed, QStringList({"main", "about", "update"}));
         QCOMPARE(QSettings().value("Language_Key").toString(), QString("0"));
         QCOMPARE(delegate.MenuCheckUpdate->text(), QString("Check for Updates"));
+    }
+
+    // Qt's own texts follow the interface language: the open panel's buttons and a text field's context
+    // menu are Chinese in the Chinese interface and English again after switching back.
+    void qtTextsFollowTheLanguage() {
+        ProcessLanguage english;
+        const QStringList englishTexts = QtTexts();
+        QCOMPARE(englishTexts.mid(0, 2), QStringList({"&Open", "Cancel"}));
+        english.delegate.MenuEvent_CN();
+        const QStringList chineseTexts = QtTexts();
+        for (qsizetype i = 0; i < englishTexts.size(); ++i) {
+            QVERIFY2(!chineseTexts[i].isEmpty(), qPrintable(englishTexts[i]));
+            QVERIFY2(chineseTexts[i] != englishTexts[i], qPrintable(chineseTexts[i]));
+        }
+        QVERIFY(chineseTexts[1].contains("取消"));
+        english.delegate.MenuEvent_GB();
+        QCOMPARE(QtTexts(), englishTexts);
     }
 
     void languageNumbersOutsideTheTableAreLoggedAsNumbers_data() {

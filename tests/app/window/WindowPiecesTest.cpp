@@ -20,6 +20,8 @@
 
 #include "common/RoadTestSupport.h"
 
+#include "base/FileDescriptor.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -35,6 +37,8 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <limits>
@@ -246,6 +250,18 @@ class WindowPiecesTest : public QObject {
         QStringList sizes;
         for (const OrmiloRow& row : controller.TablePathArr()) sizes << row->HeicFileSize;
         QCOMPARE(sizes, QStringList({"1.00 byte", "1.00 byte", "1.00 byte", "0.00 byte", "0.00 byte"}));
+    }
+
+    // A folder's photos become rows in the order a file manager lists them: numbers by their value.
+    void folderRowsInFileManagerOrder() {
+        ScratchFolder folder;
+        const QStringList shown = {"p1.heic", "p2.heic", "P3.heic", "p10.heic", "p100.heic", "p1000.heic"};
+        for (const QString& name : shown) Touch(folder.File(name));
+        ViewController controller;
+        controller.AddChosenPaths({folder.Path()});
+        QStringList expected;
+        for (const QString& name : shown) expected << folder.File(name);
+        QCOMPARE(HeicPaths(controller), expected);
     }
 
     // Drops: local HEIC files are taken and answered with the link action, a dropped folder only by its own
@@ -544,9 +560,12 @@ class WindowPiecesTest : public QObject {
         const QString home = QDir::homePath();
         QTest::newRow("home folder") << "~/out" << home + "/out";
         QTest::newRow("absolute folder") << home + "/out" << home + "/out";
-        QTest::newRow("relative folder") << "out" << "";
-        QTest::newRow("file") << home + "/out/photo.jpg" << "";
-        QTest::newRow("missing folder") << "~/missing" << "";
+        QTest::newRow("relative folder") << "out"
+                                         << "";
+        QTest::newRow("file") << home + "/out/photo.jpg"
+                              << "";
+        QTest::newRow("missing folder") << "~/missing"
+                                        << "";
     }
     void openFolderOpensWhereTheRunWrites() {
         QFETCH(QString, text);
@@ -568,14 +587,57 @@ class WindowPiecesTest : public QObject {
         QCOMPARE(handler.urls, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(opened)});
     }
 
-    // The intermediate files of each window go into a folder of its own inside the cache folder.
+    // The intermediate files of each window go into a folder of its own inside the cache folder, which a
+    // window started later leaves alone and which goes with its window.
     void privateCacheFolders() {
-        ViewController first;
-        ViewController second;
-        QCOMPARE(first.CachePath(),
-                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/.Ormilo");
-        QVERIFY(QFileInfo(first.CachePath()).isDir());
-        QCOMPARE(ViewController::shareInstance(), &second);
+        QString firstFolder;
+        {
+            ViewController first;
+            ViewController second;
+            QCOMPARE(first.CachePath(),
+                     QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/.Ormilo");
+            QVERIFY(QFileInfo(first.CachePath()).isDir());
+            QCOMPARE(ViewController::shareInstance(), &second);
+            firstFolder = first.RunFolderPath();
+            const QString secondFolder = second.RunFolderPath();
+            QVERIFY(!firstFolder.isEmpty());
+            QVERIFY(firstFolder != secondFolder);
+            for (const QString& folder : {firstFolder, secondFolder}) {
+                QVERIFY(QFileInfo(folder).isDir());
+                QCOMPARE(QFileInfo(folder).path(), first.CachePath());
+                QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+            }
+        }
+        QVERIFY(!QFileInfo::exists(firstFolder));
+    }
+
+    // A new window removes the run folders that no living window holds, with what is in them, and nothing
+    // else: a held folder, other names, files and symbolic links stay, and no link is followed.
+    void staleRunFoldersAreRemoved() {
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/.Ormilo";
+        ScratchFolder outside;
+        Touch(outside.File("photo.heic"));
+        QVERIFY(QDir().mkpath(cache + "/run-Stale1/inner"));
+        Touch(cache + "/run-Stale1/temp.hevc");
+        Touch(cache + "/run-Stale1/inner/temp-1.hevc");
+        QVERIFY(QFile::link(outside.File("photo.heic"), cache + "/run-Stale1/link.hevc"));
+        QVERIFY(QFile::link(outside.Path(), cache + "/run-Link12"));
+        const QStringList kept = {"run-Held12", "run-Long123", "run-12345", "Run-Upper1", "notes"};
+        for (const QString& name : kept) QVERIFY(QDir().mkpath(cache + "/" + name));
+        Touch(cache + "/run-File12");
+        const FileDescriptor held(open(QFile::encodeName(cache + "/run-Held12").constData(), O_RDONLY));
+        QCOMPARE(flock(held.Get(), LOCK_EX | LOCK_NB), 0);
+
+        ViewController controller;
+        QStringList left =
+            QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeOne(QFileInfo(controller.RunFolderPath()).fileName());
+        QStringList expected = kept + QStringList{"run-File12", "run-Link12"};
+        expected.sort();
+        left.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(QFileInfo::exists(outside.File("photo.heic")));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,15 +62,49 @@ void EmptyFolder(int folder) {
     }
 }
 
+constexpr char kLockName[] = ".lock";
+// A sweeping window can remove a folder between its making and its locking; a few tries are plenty.
+constexpr int kMakeAttempts = 5;
+
+// The lock file of an open run folder, opened (made if need be), and whether its lock was taken, without
+// waiting. Held means another window has it; a file system without locks gives neither.
+struct FolderLock {
+    FileDescriptor file;
+    bool taken = false;
+    bool held = false;
+};
+
+FolderLock TakeLock(int folder) {
+    FolderLock lock{
+        FileDescriptor(openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))};
+    if (!lock.file.IsOpen()) return lock;
+    lock.taken = flock(lock.file.Get(), LOCK_EX | LOCK_NB) == 0;
+    lock.held = !lock.taken && errno == EWOULDBLOCK;
+    return lock;
+}
+
+// Whether name in cache still names the open folder.
+bool StillNamed(int cache, const char* name, int folder) {
+    struct stat named, opened;
+    return fstatat(cache, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(folder, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Whether the open lock file is still in a folder, not removed with it by a sweeping window.
+bool StillLinked(int lock) {
+    struct stat status;
+    return fstat(lock, &status) == 0 && status.st_nlink > 0;
+}
+
 // Removes the run folders directly inside the open cache folder whose lock can be taken: their window is
-// gone. A folder that is held, not this user's, or that cannot be locked at all is left alone.
+// gone. A folder that is held, not this user's, or whose lock cannot be had at all is left alone.
 void RemoveStaleRunFolders(int cache) {
     for (const std::string& name : EntryNames(cache)) {
         if (!IsRunFolderName(name)) continue;
         const FileDescriptor folder = OpenFolderIn(cache, name.c_str());
         struct stat status;
         if (!folder.IsOpen() || fstat(folder.Get(), &status) != 0 || status.st_uid != geteuid()) continue;
-        if (flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (!TakeLock(folder.Get()).taken) continue;
         EmptyFolder(folder.Get());
         unlinkat(cache, name.c_str(), AT_REMOVEDIR);
     }
@@ -81,17 +116,32 @@ RunFolder::RunFolder(const QString& cacheFolder) {
     const QByteArray cachePath = QFile::encodeName(cacheFolder);
     const FileDescriptor cache(open(cachePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!cache.IsOpen()) return;
-    // Held until this folder is made and locked; closing the cache folder lets it go.
-    if (flock(cache.Get(), LOCK_EX) == 0) RemoveStaleRunFolders(cache.Get());
+    RemoveStaleRunFolders(cache.Get());
+    for (int attempt = 0; attempt < kMakeAttempts && path_.isEmpty(); ++attempt)
+        MakeLocked(cache.Get(), cachePath);
+}
+
+bool RunFolder::MakeLocked(int cache, const QByteArray& cachePath) {
     QByteArray pattern = cachePath + "/" + QByteArray(kPrefix.data(), kPrefix.size()) + "XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    folder_ = FileDescriptor(open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder_.IsOpen()) {
-        rmdir(pattern.constData());
-        return;
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    const QByteArray name = pattern.mid(cachePath.size() + 1);
+    FileDescriptor folder = OpenFolderIn(cache, name.constData());
+    if (!folder.IsOpen()) return false;
+    FolderLock lock = TakeLock(folder.Get());
+    const bool named = StillNamed(cache, name.constData(), folder.Get());
+    // Without locks the folder is used as it is: no other window can take it for stale either.
+    if (lock.held || (lock.taken && !StillLinked(lock.file.Get())) || !named) {
+        // Taken by a sweeping window: whatever is left of it goes, and another one is made.
+        if (named) {
+            EmptyFolder(folder.Get());
+            unlinkat(cache, name.constData(), AT_REMOVEDIR);
+        }
+        return false;
     }
-    flock(folder_.Get(), LOCK_EX | LOCK_NB);
+    folder_ = std::move(folder);
+    lock_ = std::move(lock.file);
     path_ = QFile::decodeName(pattern);
+    return true;
 }
 
 RunFolder::~RunFolder() {

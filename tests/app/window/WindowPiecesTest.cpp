@@ -626,7 +626,8 @@ class WindowPiecesTest : public QObject {
         const QStringList kept = {"run-Held12", "run-Long123", "run-12345", "Run-Upper1", "notes"};
         for (const QString& name : kept) QVERIFY(QDir().mkpath(cache + "/" + name));
         Touch(cache + "/run-File12");
-        const FileDescriptor held(open(QFile::encodeName(cache + "/run-Held12").constData(), O_RDONLY));
+        const FileDescriptor held(
+            open(QFile::encodeName(cache + "/run-Held12/.lock").constData(), O_RDWR | O_CREAT, 0600));
         QCOMPARE(flock(held.Get(), LOCK_EX | LOCK_NB), 0);
 
         ViewController controller;

@@ -105,7 +105,9 @@ class WindowRunTest : public QObject {
         }
         QCOMPARE(Digests(paths), before);
         QCOMPARE(sources.Entries().size(), paths.size());
-        QCOMPARE(FilesBelow(controller.CachePath()), QStringList());
+        // Nothing but the window's lock on its own folder is left.
+        QCOMPARE(FilesBelow(controller.CachePath()),
+                 QStringList{QFileInfo(controller.RunFolderPath()).fileName() + "/.lock"});
         QVERIFY(controller.isStopTo() && !controller.isRunActive());
     }
 

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QStyleFactory>
 
+#include "platform/LargeBlockReuse.h"
 #include "window/AppDelegate.h"
 #include "window/MainWindowHooks.h"
 #include "window/BundleInfo.h"
@@ -29,6 +30,7 @@ WindowHooks ConnectedWindows() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(BundleName());
     QApplication::setApplicationName(BundleName());

@@ -3,6 +3,7 @@
 #include "platform/EncoderDefaults.h"
 #include "platform/Jpeg2000Writer.h"
 #include "platform/QtImageWriter.h"
+#include "platform/TiffWriter.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -41,7 +42,9 @@ bool Encode(const QImage& image, ImageType type, int jpegQuality, QIODevice& out
         case ImageType::Bmp:
             return WriteWithQt(image, kBmpSettings, out);
         case ImageType::Tiff:
-            return WriteWithQt(image, kTiffSettings, out);
+            // The layouts the road decodes are written from their rows; Qt's writer would copy them twice.
+            return IsTiffWritableAsIs(image) ? WriteUncompressedTiff(image, out)
+                                             : WriteWithQt(image, kTiffSettings, out);
         case ImageType::Jpeg2000: {
             QByteArray jp2;
             return EncodeJpeg2000(image, kJpeg2000Settings, jp2) && out.write(jp2) == jp2.size();

@@ -23,6 +23,8 @@
 
 #include <cerrno>
 #include <exception>
+#include <memory>
+#include <span>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -84,21 +86,24 @@ class RowConversion {
     }
 
     void ConvertFile(const QString& intermediate, int index, int count) {
-        const QByteArray jpeg = ReadIntermediate(intermediate);
-        if (jpeg.isEmpty()) return Fail(kConversionFailure);
+        auto jpeg = std::make_unique<const MappedFile>(EncodedName(intermediate).constData());
+        if (jpeg->Bytes().empty()) return Fail(kConversionFailure);
         const bool keepsIntermediate = KeepsIntermediate(index);
         QImage image;
         if (!keepsIntermediate) {
-            image = UprightImage(jpeg, index);
+            image = UprightImage(jpeg->Bytes(), index);
+            jpeg.reset();  // its pages are not needed beside the encoder's
             if (image.isNull()) return Fail(kConversionFailure);
         }
         if (callbacks_.imageReady) callbacks_.imageReady();
         const QString folder = settings_.SavePath.value_or(row_.OriginalFilePath);
         if (!createDirectory(folder)) return Fail(kFileNotThereTitle, errno);
-        const std::optional<QString> outputPath = WriteNewFile(
-            folder, OutputNames(folder, index, count),
-            keepsIntermediate ? WriteIntermediate(intermediate, jpeg, index) : WriteImage(intermediate, image, index));
+        const std::optional<QString> outputPath =
+            WriteNewFile(folder, OutputNames(folder, index, count),
+                         keepsIntermediate ? WriteIntermediate(intermediate, jpeg->Bytes(), index)
+                                           : WriteImage(intermediate, image, index));
         const int error = errno;
+        jpeg.reset();
         QFile::remove(intermediate);
         if (!outputPath) return Fail(kSaveFileFailure, error);
         ++savedFiles_;
@@ -116,12 +121,6 @@ class RowConversion {
         };
     }
 
-    // The bytes of the intermediate JPEG; empty when it cannot be read.
-    static QByteArray ReadIntermediate(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // A JPG output that is neither scaled nor turned is the intermediate JPEG itself: the engine wrote it
     // with the chosen quality and the colour profile, so decoding and encoding it again would only lose
     // detail.
@@ -133,18 +132,17 @@ class RowConversion {
     // The intermediate JPEG decoded, scaled when asked and turned upright when the output carries no EXIF
     // data; null on failure. It is decoded into the pixels that the next step takes without converting a
     // copy: the smooth scaling and Qt's BMP writer work on 32-bit pixels, the other writers on 24-bit RGB
-    // rows.
-    QImage UprightImage(const QByteArray& jpeg, int index) const {
+    // rows. Unscaled, it is turned while it is decoded, so that no second image of the whole size is made.
+    QImage UprightImage(std::span<const uint8_t> jpeg, int index) const {
         const bool scales = settings_.ImageZooming < 1.0;
         const bool wants32Bits = scales || type_ == ImageType::Bmp;
-        QImage image = DecodeJpeg(jpeg, wants32Bits ? QImage::Format_RGB32 : QImage::Format_RGB888);
-        if (image.isNull()) return image;
-        if (scales) {
-            const QSizeF size(image.width() * settings_.ImageZooming,
-                              image.height() * settings_.ImageZooming);
-            image = ZLImage::resizeImageForSize(image, size);
-        }
-        return carriesExif_ ? image : OrientUpright(image, OrientationOf(index));
+        const int orientation = carriesExif_ ? 1 : OrientationOf(index);
+        QImage image = DecodeJpeg(QByteArrayView(jpeg.data(), static_cast<qsizetype>(jpeg.size())),
+                                  wants32Bits ? QImage::Format_RGB32 : QImage::Format_RGB888,
+                                  scales ? 1 : orientation);
+        if (image.isNull() || !scales) return image;
+        const QSizeF size(image.width() * settings_.ImageZooming, image.height() * settings_.ImageZooming);
+        return OrientUpright(ZLImage::resizeImageForSize(image, size), orientation);
     }
 
     int OrientationOf(int index) const {
@@ -152,14 +150,12 @@ class RowConversion {
     }
 
     // The intermediate JPEG as the output: given the EXIF block on its way, or copied.
-    FileFiller WriteIntermediate(const QString& intermediate, const QByteArray& jpeg, int index) const {
+    FileFiller WriteIntermediate(const QString& intermediate, std::span<const uint8_t> jpeg, int index) const {
         if (carriesExif_)
-            return [this, &intermediate, &jpeg, index](PendingFile& output) {
+            return [this, &intermediate, jpeg, index](PendingFile& output) {
                 return AddExif(intermediate, JpegSize(jpeg), output, index);
             };
-        return [&jpeg](PendingFile& output) {
-            return output.WriteAt(jpeg.constData(), static_cast<size_t>(jpeg.size()), 0);
-        };
+        return [jpeg](PendingFile& output) { return output.WriteAt(jpeg.data(), jpeg.size(), 0); };
     }
 
     // The image encoded straight into the output file; with EXIF data into the intermediate file instead,

@@ -1,35 +1,27 @@
 #include "road/ExifOrientation.h"
 
+#include "platform/UprightCanvas.h"
+
 #include <QColorSpace>
-#include <QTransform>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowsPerPass = 16;
+
+}  // namespace
 
 QImage OrientUpright(const QImage& image, int orientation) {
-    QImage upright;
-    switch (orientation) {
-        case 2:
-            upright = image.mirrored(true, false);
-            break;
-        case 3:
-            upright = image.transformed(QTransform().rotate(180));
-            break;
-        case 4:
-            upright = image.mirrored(false, true);
-            break;
-        case 5:
-            upright = image.transformed(QTransform().rotate(90)).mirrored(true, false);
-            break;
-        case 6:
-            upright = image.transformed(QTransform().rotate(90));
-            break;
-        case 7:
-            upright = image.transformed(QTransform().rotate(270)).mirrored(true, false);
-            break;
-        case 8:
-            upright = image.transformed(QTransform().rotate(270));
-            break;
-        default:
-            return image;
-    }
+    if (!TurnsImage(orientation)) return image;
+    UprightCanvas canvas(image.size(), orientation, image.format());
+    if (canvas.Image().isNull()) return {};
+    for (int y = 0; y < image.height(); y += kRowsPerPass)
+        canvas.PlaceRows(image.constScanLine(y), image.bytesPerLine(), y,
+                         std::min(kRowsPerPass, image.height() - y));
+    QImage& upright = canvas.Image();
     upright.setColorSpace(image.colorSpace());
-    return upright;
+    upright.setDotsPerMeterX(image.dotsPerMeterX());
+    upright.setDotsPerMeterY(image.dotsPerMeterY());
+    return std::move(upright);
 }

@@ -8,5 +8,6 @@
 #include <QImage>
 
 // The image turned and mirrored so that it shows upright for the given Orientation (2 to 8); any other value
-// returns it unchanged. The colour space is kept.
+// returns it unchanged. The colour space is kept. Its pixels are 8, 24 or 32 bits; null when the upright
+// image cannot be allocated.
 QImage OrientUpright(const QImage& image, int orientation);

@@ -3,6 +3,7 @@
 #include "DriverOptions.h"
 #include "DriverRun.h"
 #include "InterruptCleanup.h"
+#include "platform/LargeBlockReuse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@ void Print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constDa
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksForReuse();
     InterruptCleanup interruptCleanup;
     QCoreApplication application(argc, argv);  // for Qt's image format plugins
     QString error;

@@ -2,8 +2,11 @@
 // checked against exiftool and ImageMagick.
 #include "exif/ExifBlockOrientation.h"
 #include "road/ExifOrientation.h"
+#include "platform/ImageEncoder.h"
+#include "platform/JpegReader.h"
 #include "heif/heif_convert.h"
 #include "common/RoadTestSupport.h"
+#include "common/TestImages.h"
 #include "common/TestPaths.h"
 
 #include <QColorSpace>
@@ -142,10 +145,32 @@ TEST(OrientUpright, MatchesImageMagickAutoOrient) {
                           {folder.File("source.png"), "-orient", names[orientation], "-auto-orient", turned})
                       .exitCode,
                   0);
-        const QImage ours = OrientUpright(source, orientation);
-        EXPECT_EQ(ours.colorSpace(), source.colorSpace()) << orientation;
-        EXPECT_TRUE(std::isinf(Psnr(ours, QImage(turned)))) << orientation;
+        for (const QImage& image : {source, source.convertToFormat(QImage::Format_RGB888)}) {
+            const QImage ours = OrientUpright(image, orientation);
+            EXPECT_EQ(ours.colorSpace(), source.colorSpace()) << orientation;
+            EXPECT_TRUE(std::isinf(Psnr(ours, QImage(turned)))) << orientation << " " << int(image.format());
+        }
     }
     EXPECT_EQ(OrientUpright(source, 0), source);
     EXPECT_EQ(OrientUpright(source, 9), source);
+}
+
+// Turning while decoding gives the pixels that turning the decoded image gives, which ImageMagick checks
+// above.
+TEST(JpegReader, TurnsUprightAsItDecodes) {
+    QImage colour = PhotoLikeImage(37, 21);
+    colour.setColorSpace(QColorSpace::DisplayP3);
+    const QImage grey = PhotoLikeImage(19, 9).convertToFormat(QImage::Format_Grayscale8);
+    for (const QImage& source : {colour, grey}) {
+        QByteArray bytes;
+        ASSERT_TRUE(EncodeImage(source, ImageType::Jpg, 90, bytes));
+        for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32}) {
+            const QImage stored = DecodeJpeg(bytes, format);
+            for (int orientation = 0; orientation <= 9; ++orientation) {
+                const QImage turned = DecodeJpeg(bytes, format, orientation);
+                EXPECT_EQ(turned, OrientUpright(stored, orientation)) << int(format) << " " << orientation;
+                EXPECT_EQ(turned.colorSpace(), stored.colorSpace());
+            }
+        }
+    }
 }

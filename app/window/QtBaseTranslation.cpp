@@ -14,8 +14,6 @@ QString TranslationName(qint64 language) {
 
 }  // namespace
 
-QtBaseTranslation::~QtBaseTranslation() { QCoreApplication::removeTranslator(&translator_); }
-
 bool QtBaseTranslation::Apply(qint64 language) {
     const QString wanted = TranslationName(language);
     if (wanted == installed_) return true;

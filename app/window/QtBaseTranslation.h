@@ -8,8 +8,6 @@
 class QtBaseTranslation {
   public:
     QtBaseTranslation() = default;
-    // Removes the translation from the application.
-    ~QtBaseTranslation();
     QtBaseTranslation(const QtBaseTranslation&) = delete;
     QtBaseTranslation& operator=(const QtBaseTranslation&) = delete;
 
@@ -18,6 +16,7 @@ class QtBaseTranslation {
     bool Apply(qint64 language);
 
   private:
+    // Its own destructor removes it from the application.
     QTranslator translator_;
     // The installed translation's file name ("qtbase_zh_CN"), empty when none is installed.
     QString installed_;

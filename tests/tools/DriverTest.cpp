@@ -92,7 +92,6 @@ TEST(Driver, BadInputIsReportedAndTheRestConverts) {
     for (const auto& f : files) EXPECT_EQ(FileDigest(input.File(f.name)), digests[f.name]) << f.name;
 }
 
-// A log FIFO that nobody reads is refused at once as an unusable log, not waited on.
 TEST(Driver, FolderEntriesInFileManagerOrder) {
     ScratchFolder input;
     const QStringList shown = {"p1.txt", "p2.txt", "P3.txt", "p10.txt", "p100.txt"};
@@ -105,6 +104,7 @@ TEST(Driver, FolderEntriesInFileManagerOrder) {
     EXPECT_EQ(Lines(Driver({input.Path()}).errors), expected);
 }
 
+// A log FIFO that nobody reads is refused at once as an unusable log, not waited on.
 TEST(Driver, LogFifoWithoutAReaderIsAUsageError) {
     ScratchFolder scratch;
     const QString fifo = scratch.File("log");

@@ -345,6 +345,19 @@ class AppDelegateTest : public QObject {
         QCOMPARE(QtTexts(), englishTexts);
     }
 
+    // A delegate that goes while the interface is Chinese takes Qt's base translation with it.
+    void qtTextsAreEnglishOnceTheDelegateIsGone() {
+        QStringList englishTexts;
+        {
+            ProcessLanguage chinese;
+            englishTexts = QtTexts();
+            chinese.delegate.MenuEvent_CN();
+            QVERIFY(QtTexts() != englishTexts);
+        }
+        QCOMPARE(QtTexts(), englishTexts);
+        NSUserInfo::shareInstance().setLanguage(0);
+    }
+
     void languageNumbersOutsideTheTableAreLoggedAsNumbers_data() {
         QTest::addColumn<qint64>("language");
         QTest::addColumn<QString>("line");

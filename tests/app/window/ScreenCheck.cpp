@@ -147,8 +147,7 @@ class ScreenCheck : public QObject {
         QCOMPARE(rows[3]->ToErrInfo, failure);
 
         auto* table = controller.findChild<QTableView*>("TableView");
-        QTest::qWait(300);
-        QVERIFY(table->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(table->verticalScrollBar()->isVisible());
         QVERIFY(!table->horizontalScrollBar()->isVisible());
         const QRect cell = table->visualRect(controller.TableModel()->index(3, StateColumn));
         QTest::mouseMove(table->viewport(), cell.center());

@@ -6,14 +6,12 @@ set -euo pipefail
 program=$1
 photo=$2
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/home/.config/Ormilo" "$work/photos"
-printf '[General]\nLanguage_Key=0\n' > "$work/home/.config/Ormilo/Ormilo.conf"
-for i in $(seq 1 8); do cp "$photo" "$work/photos/p$i.heic"; done
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache QT_QPA_PLATFORM=xcb
-export program photos=$work/photos cache=$work/home/.cache/.Ormilo here
+. "$here/window_driver.sh"
+fresh_home 0
+trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$home"' EXIT
+mkdir "$home/photos"
+for i in $(seq 1 8); do cp "$photo" "$home/photos/p$i.heic"; done
+export QT_QPA_PLATFORM=xcb program photos=$home/photos cache=$XDG_CACHE_HOME/.Ormilo here
 
 timeout 100 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail

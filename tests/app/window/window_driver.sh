@@ -1,5 +1,14 @@
 # Drives the real program on an X server (under xvfb-run) as a user would, with xdotool: sourced by the
-# tests that start it. Every wait is bounded.
+# tests that start it, before xvfb-run for the fresh home and inside it for the rest. Every wait is bounded.
+
+# Makes a fresh home with interface language $1 (0 English, 1 Chinese) and points HOME and the XDG folders
+# into it; sets home, which the caller removes.
+fresh_home() {
+  home=$(mktemp -d)
+  mkdir -p "$home/.config/Ormilo"
+  printf '[General]\nLanguage_Key=%s\n' "$1" > "$home/.config/Ormilo/Ormilo.conf"
+  export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
+}
 
 # Starts the program ($1) and waits until its main window shows; sets window_pid and window_id.
 start_window() {
@@ -11,11 +20,43 @@ start_window() {
   window_width=$WIDTH window_height=$HEIGHT
 }
 
+# Ends the program started last and waits until it has gone.
+stop_window() {
+  kill "$window_pid" 2> /dev/null || true
+  wait "$window_pid" 2> /dev/null || true
+}
+
 # Clicks at x, y of the main window.
 click_window() { xdotool mousemove --window "$window_id" "$1" "$2" click 1; }
 
+# The program's visible windows.
+visible_windows() { xdotool search --onlyvisible --pid "$window_pid" || true; }
+
 # The program's visible windows other than its main window.
-other_windows() { xdotool search --onlyvisible --pid "$window_pid" | grep -vx "$window_id" || true; }
+other_windows() { visible_windows | grep -vx "$window_id" || true; }
+
+# Waits until the program shows a window titled exactly $1, for at most 10 seconds; prints its id.
+find_window() {
+  local title=$1 id
+  wait_until 'id=$(xdotool search --all --onlyvisible --pid "$window_pid" --name "^$title\$" | head -1)
+    [ -n "$id" ]' 100 || { echo "no window titled \"$title\" showed" >&2; return 1; }
+  echo "$id"
+}
+
+# Opens item $1 (1 the first) of the application menu, the first menu of the main window: raises the main
+# window, clicks the menu's title, waits until the menu shows, picks the item with the keyboard and waits
+# until the menu has closed.
+open_app_menu_item() {
+  local before menu
+  before=$(visible_windows)
+  xdotool windowraise "$window_id" mousemove --window "$window_id" 20 10 click 1
+  wait_until 'menu=$(visible_windows | grep -vxF "$before" | head -1) && [ -n "$menu" ]' 50 ||
+    { echo "the application menu did not open" >&2; return 1; }
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  xdotool key Return
+  wait_until '! visible_windows | grep -qx "$menu"' 50 ||
+    { echo "the application menu did not close" >&2; return 1; }
+}
 
 # Clicks the add button at the bottom left and waits until the open dialog shows and has the keyboard;
 # sets dialog_id.

@@ -44,7 +44,8 @@ int NSTableCellStateView::ColumnWidth(const QFontMetrics& metrics) {
     for (const char* table : {"CN", "GB"}) {
         const StringTable& texts = StringTable::Bundle(QLatin1String(table));
         // The progress text at its longest, then every failure text.
-        widest = std::max(widest, metrics.horizontalAdvance(texts.Text(QStringLiteral("转换中")) + "..."));
+        widest = std::max(widest, metrics.horizontalAdvance(texts.Text(QString::fromUtf8(kProgressKey)) +
+                                                            QString(kMostProgressDots, QLatin1Char('.'))));
         for (const char* key : kRowFailureKeys)
             widest = std::max(widest, metrics.horizontalAdvance(texts.Text(QLatin1String(key))));
     }

@@ -3,6 +3,10 @@
 
 #include <QStyledItemDelegate>
 
+// A converting row shows the text of this key followed by one to kMostProgressDots dots.
+inline constexpr char kProgressKey[] = "转换中";
+inline constexpr int kMostProgressDots = 3;
+
 class NSTableCellStateView : public QStyledItemDelegate {
     Q_OBJECT
   public:

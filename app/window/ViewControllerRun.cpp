@@ -4,6 +4,7 @@
 
 #include "ui_ViewController.h"
 
+#include "window/NSTableCellStateView.h"
 #include "window/OrmiloTableModel.h"
 #include "window/OutputFolderText.h"
 
@@ -13,6 +14,8 @@
 #include "widgets/ButtonTextColor.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 void ViewController::OrmiloBtEvent() {
     if (TablePathArr_.empty()) return alerts_->Inform(QStringLiteral("AddHeicFileTitle"));
@@ -94,10 +97,8 @@ void ViewController::UpdateStateTimerEvent() {
 
 void ViewController::AnimateRowProgress() {
     if (!CurrOrmiloData_) return;
-    const QString dots = dotCounter_ == 0   ? QStringLiteral(".")
-                         : dotCounter_ == 1 ? QStringLiteral("..")
-                                            : QStringLiteral("...");
-    model_->SetProgress(CurrOrmiloData_.get(), LocalizedText(QStringLiteral("转换中")) + dots);
+    const QString dots(std::min(dotCounter_ + 1, kMostProgressDots), QLatin1Char('.'));
+    model_->SetProgress(CurrOrmiloData_.get(), LocalizedText(QString::fromUtf8(kProgressKey)) + dots);
 }
 
 void ViewController::IdleLook() {

@@ -2,10 +2,10 @@
 # The conversion road against the tool a user would pick instead for each output type: ormilo-convert versus
 # heif-convert (JPG), `vips copy` (PNG, TIFF, JPEG 2000) and ImageMagick's convert (BMP).
 #
-# Part 1, per photo (the 4032x3024 grid fixture and the phone photos of the samples) and type: the median wall
+# Against the peers, per photo (the 4032x3024 grid fixture and the phone photos of the samples) and type: the median wall
 # time of both over RUNS interleaved runs (ours, then the peer, so that a busy machine slows both alike), the
 # ratio of the medians, the median of the paired ratios, and the peak memory of one run of each.
-# Part 2, cost per pixel: grid photos of 12, 50 and 200 megapixels with Orientation 6 (made in a temporary
+# Cost per pixel: grid photos of 12, 50 and 200 megapixels with Orientation 6 (made in a temporary
 # folder from the fixture's tiles, never kept), every type converted LARGE_RUNS times: median time,
 # nanoseconds per pixel and peak memory.
 #
@@ -88,7 +88,7 @@ print("%.3f %.3f %.2f %.2f" % (ma, mb, ma / mb, statistics.median(x / y for x, y
 EOF
 }
 
-echo "Part 1: ormilo-convert against each type's peer, $runs interleaved runs (times in s, memory in MB)"
+echo "Against the peers: ormilo-convert and each type's peer, $runs interleaved runs (times in s, memory in MB)"
 printf '%-30s %-5s %-20s %7s %7s %6s %7s %7s %7s\n' photo type peer ours peer ratio paired mem-ours mem-peer
 for input in "${inputs[@]}"; do
   for type in JPG PNG BMP JPEG TIFF; do
@@ -110,7 +110,7 @@ make_photo() {
 }
 
 echo
-echo "Part 2: cost per pixel, grid photos with Orientation 6, median of $large_runs runs"
+echo "Cost per pixel: grid photos with Orientation 6, median of $large_runs runs"
 printf '%-16s %-5s %8s %8s %8s\n' photo type seconds ns/pixel mem-MB
 for size in "12 4032 3024 8 6" "50 8160 6120 16 12" "200 12240 16320 24 32"; do
   read -r megapixels width height columns rows <<<"$size"

@@ -1,7 +1,8 @@
 // Replays inputs through a fuzz target without libFuzzer, so that the plain and sanitizer builds run every
 // seed and every input a fuzzer once found as an ordinary test. Each file named, and each file in each
 // folder named (one level deep), is handed to LLVMFuzzerTestOneInput once, in a buffer of exactly its size;
-// a folder that does not exist is passed over with a note (the third-party samples may be absent).
+// a folder that does not exist is passed over with a note (the third-party samples may be absent). A replay
+// that found no input at all fails, since it tested nothing.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
             Replay(input);
             ++replayed;
         }
+    }
+    if (replayed == 0) {
+        std::fprintf(stderr,
+                     "replay: FAILED, no input ran (every file or folder named is missing or empty)\n");
+        return 1;
     }
     std::fprintf(stderr, "replay: %zu inputs ran clean\n", replayed);
     return 0;

@@ -66,12 +66,22 @@ TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTotalTimeout) {
 
     HttpRequest request;
     request.url = "http://" + listener.HostAndPort() + "/";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(HttpClient(1000ms, 300ms).Send(request));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-
-    request.totalTimeout = 200ms;  // the request's own time-out wins over the client's
-    EXPECT_FALSE(HttpClient(1000ms, 60s).Send(request));
+    // The client's total time-out of 1 s, then the request's own 1 s, which wins over the client's 60 s.
+    // The connection is made, so the shorter connect time-out does not end either call.
+    const struct {
+        const char* timeout;
+        HttpClient client;
+        std::optional<std::chrono::milliseconds> requestTimeout;
+    } cases[] = {{"client's", HttpClient(300ms, 1s), std::nullopt},
+                 {"request's", HttpClient(300ms, 60s), 1s}};
+    for (const auto& c : cases) {
+        request.totalTimeout = c.requestTimeout;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(c.client.Send(request));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(elapsed, 1s) << c.timeout;
+        EXPECT_LT(elapsed, 10s) << c.timeout;
+    }
 }
 
 TEST(HttpClient, AbortFlagEndsAWaitingTransferAsFailed) {

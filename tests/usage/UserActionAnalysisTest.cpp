@@ -19,6 +19,8 @@ using ormilo::test::RecordedRequest;
 namespace {
 
 const ormilo::test::Bytes kKey = ormilo::test::FromHex("5f1d3a7c9e0b2468ace13579bdf02468");
+// How long the reporter waits for a reply; the loopback server answers at once.
+constexpr std::chrono::milliseconds kReplyTimeout = 5s;
 
 // Background completions are queued here and run by the test thread, as the application's main loop would.
 class JobQueue {
@@ -47,6 +49,7 @@ class JobQueue {
 
 class RecordingReporter : public UserActionAnalysis {
   public:
+    RecordingReporter() : UserActionAnalysis(HttpClient(HttpClient::kDefaultConnectTimeout, kReplyTimeout)) {}
     void RequestEvent(int32_t kind) override { requestEvents.push_back(kind); }
     std::vector<int32_t> requestEvents;
 };
@@ -194,6 +197,8 @@ TEST_F(UserActionAnalysisTest, SettingsAreWrittenWithTheirEscapesAndEndAtNul) {
 TEST_F(UserActionAnalysisTest, BackgroundSendsReturnAtOnceAndHandTheirCompletionToTheQueue) {
     LoopbackServer server({{200, "0"}, {200, "1"}});
     ASSERT_TRUE(server.Running());
+    ormilo::test::SilentListener silent;  // its reply never comes: only the time-out ends the transfer
+    ASSERT_TRUE(silent.Running());
     const struct {
         std::string host;
         std::string line;
@@ -202,11 +207,14 @@ TEST_F(UserActionAnalysisTest, BackgroundSendsReturnAtOnceAndHandTheirCompletion
         {"", "【日志】[ProductAction]ProductAction - unknownError"},
         {server.HostAndPort(), "【日志】[ProductAction] ProductAction - Error:0"},
         {server.HostAndPort(), ""},
+        {silent.HostAndPort(), "【日志】[ProductAction]ProductAction - unknownError"},
     };
     for (const auto& c : cases) {
         Configure(c.host);
         lines.clear();
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(reporter.ProductActionAsynch(UserActionActive, false));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kReplyTimeout / 5) << c.host;
         ASSERT_TRUE(jobs.RunNext()) << c.host;
         EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }

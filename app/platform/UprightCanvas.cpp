@@ -29,9 +29,31 @@ bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; 
 
 bool TurnsImage(int orientation) { return orientation >= 2 && orientation <= 8; }
 
+// The placement for pixels of the given bits: every size of whole bytes that a QImage format has. Pixels
+// smaller than a byte (Mono, MonoLSB) have none: several share a byte, so no pixel can be copied alone.
+UprightCanvas::PixelPlacer UprightCanvas::PlacerFor(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 8:
+            return PlacePixels<1>;
+        case 16:
+            return PlacePixels<2>;
+        case 24:
+            return PlacePixels<3>;
+        case 32:
+            return PlacePixels<4>;
+        case 64:
+            return PlacePixels<8>;
+        case 128:
+            return PlacePixels<16>;
+    }
+    return nullptr;
+}
+
 UprightCanvas::UprightCanvas(QSize sourceSize, int orientation, QImage::Format format)
     : image_(SwapsSides(orientation) ? sourceSize.transposed() : sourceSize, format),
+      placePixels_(PlacerFor(image_.depth())),
       sourceWidth_(sourceSize.width()) {
+    if (!placePixels_) image_ = QImage();
     if (image_.isNull()) return;
     bytesPerPixel_ = image_.depth() / 8;
     const qsizetype pixel = bytesPerPixel_, line = image_.bytesPerLine();
@@ -73,12 +95,5 @@ void UprightCanvas::PlaceRows(const uchar* rows, qsizetype bytesPerLine, int fir
                         qsizetype(sourceWidth_) * bytesPerPixel_);
         return;
     }
-    switch (bytesPerPixel_) {
-        case 1:
-            return PlacePixels<1>(rows, bytesPerLine, count, sourceWidth_, target, columnStep_, rowStep_);
-        case 3:
-            return PlacePixels<3>(rows, bytesPerLine, count, sourceWidth_, target, columnStep_, rowStep_);
-        case 4:
-            return PlacePixels<4>(rows, bytesPerLine, count, sourceWidth_, target, columnStep_, rowStep_);
-    }
+    placePixels_(rows, bytesPerLine, count, sourceWidth_, target, columnStep_, rowStep_);
 }

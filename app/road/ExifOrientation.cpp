@@ -21,6 +21,7 @@ QImage OrientUpright(const QImage& image, int orientation) {
                          std::min(kRowsPerPass, image.height() - y));
     QImage& upright = canvas.Image();
     upright.setColorSpace(image.colorSpace());
+    upright.setColorTable(image.colorTable());
     upright.setDotsPerMeterX(image.dotsPerMeterX());
     upright.setDotsPerMeterY(image.dotsPerMeterY());
     return std::move(upright);

@@ -8,6 +8,6 @@
 #include <QImage>
 
 // The image turned and mirrored so that it shows upright for the given Orientation (2 to 8); any other value
-// returns it unchanged. The colour space is kept. Its pixels are 8, 24 or 32 bits; null when the upright
-// image cannot be allocated.
+// returns it unchanged. The colour space and the colour table are kept. Null when the upright image cannot be
+// allocated, and for pixels smaller than a byte (Mono, MonoLSB), which are not turned.
 QImage OrientUpright(const QImage& image, int orientation);

@@ -11,6 +11,7 @@
 
 #include <QColorSpace>
 #include <QImage>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -129,30 +130,102 @@ TEST(EngineOrientations, ComeFromTheEnginesOwnRead) {
     EXPECT_EQ(EngineOrientations(FixturePath("three_images.heic").string()), std::vector<int>(3, 1));
 }
 
+// ImageMagick turns an image by the Orientation it is given, as EXIF means it: in colour and in grey, on an
+// image of more columns and rows than one pass of the placement takes.
 TEST(OrientUpright, MatchesImageMagickAutoOrient) {
     if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick not installed";
     ScratchFolder folder;
-    QImage source(5, 3, QImage::Format_RGB32);
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgb(40 * x, 80 * y, 7 * (x + y)));
-    source.setColorSpace(QColorSpace::DisplayP3);
-    ASSERT_TRUE(source.save(folder.File("source.png")));
+    const QImage colour = PhotoLikeImage(131, 37);
+    QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    grey.setColorSpace({});  // a grey PNG cannot carry the RGB profile
+    const struct {
+        QString name;
+        QImage source;
+        std::vector<QImage::Format> formats;
+    } cases[] = {{"colour", colour, {QImage::Format_RGB32, QImage::Format_RGB888}},
+                 {"grey", grey, {QImage::Format_Grayscale8}}};
     const char* names[] = {"",        "TopLeft",  "TopRight",    "BottomRight", "BottomLeft",
                            "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-        const QString turned = folder.File(QString("turned%1.png").arg(orientation));
-        ASSERT_EQ(RunTool("convert",
-                          {folder.File("source.png"), "-orient", names[orientation], "-auto-orient", turned})
-                      .exitCode,
-                  0);
-        for (const QImage& image : {source, source.convertToFormat(QImage::Format_RGB888)}) {
-            const QImage ours = OrientUpright(image, orientation);
-            EXPECT_EQ(ours.colorSpace(), source.colorSpace()) << orientation;
-            EXPECT_TRUE(std::isinf(Psnr(ours, QImage(turned)))) << orientation << " " << int(image.format());
+    for (const auto& [name, source, formats] : cases) {
+        const QString path = folder.File(name + ".png");
+        ASSERT_TRUE(source.save(path));
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const QString turned = folder.File(QString("%1-%2.png").arg(name).arg(orientation));
+            ASSERT_EQ(
+                RunTool("convert", {path, "-orient", names[orientation], "-auto-orient", turned}).exitCode,
+                0);
+            for (QImage::Format format : formats) {
+                const QImage ours = OrientUpright(source.convertToFormat(format), orientation);
+                EXPECT_EQ(ours.colorSpace(), source.colorSpace()) << orientation;
+                EXPECT_TRUE(std::isinf(Psnr(ours, QImage(turned)))) << orientation << " " << int(format);
+            }
         }
     }
-    EXPECT_EQ(OrientUpright(source, 0), source);
-    EXPECT_EQ(OrientUpright(source, 9), source);
+    EXPECT_EQ(OrientUpright(colour, 0), colour);
+    EXPECT_EQ(OrientUpright(colour, 9), colour);
+}
+
+namespace {
+
+// The image upright as Qt turns it: the quarter and half turns by QImage::transformed, the mirrors by
+// QImage::mirrored (transformed mirrors through its general path, which does not keep every pixel of every
+// format).
+QImage QtUpright(const QImage& image, int orientation) {
+    const auto turned = [&image](qreal degrees) { return image.transformed(QTransform().rotate(degrees)); };
+    switch (orientation) {
+        case 2:
+            return image.mirrored(true, false);
+        case 3:
+            return turned(180);
+        case 4:
+            return image.mirrored(false, true);
+        case 5:
+            return turned(90).mirrored(true, false);
+        case 6:
+            return turned(90);
+        case 7:
+            return turned(90).mirrored(false, true);
+        case 8:
+            return turned(270);
+    }
+    return image;
+}
+
+// An image of the format whose bytes vary along its rows and down its columns, with a colour table when the
+// format indexes one.
+QImage PatternImage(QImage::Format format, QSize size) {
+    QImage image(size, format);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (qsizetype i = 0; i < image.bytesPerLine(); ++i) row[i] = uchar(7 * i + 31 * y + i * i % 11);
+    }
+    if (format == QImage::Format_Indexed8 || image.depth() == 1) {
+        image.setColorCount(1 << image.depth());
+        for (int i = 0; i < image.colorCount(); ++i) image.setColor(i, qRgba(i, 255 - i, 3 * i, 255 - i / 2));
+    }
+    return image;
+}
+
+}  // namespace
+
+// Every QImage format in every orientation, on a size that crosses the passes of 64 columns and 16 rows at an
+// odd place: the pixels Qt gives, or a null image where pixels share bytes.
+TEST(OrientUpright, MatchesQtInEveryFormat) {
+    for (int format = QImage::Format_Mono; format < QImage::NImageFormats; ++format) {
+        const QImage source = PatternImage(QImage::Format(format), QSize(131, 37));
+        ASSERT_FALSE(source.isNull()) << format;
+        for (int orientation = 2; orientation <= 8; ++orientation) {
+            const QImage ours = OrientUpright(source, orientation);
+            if (source.depth() < 8) {
+                EXPECT_TRUE(ours.isNull()) << format << " " << orientation;
+                continue;
+            }
+            // Compared first: QImage's comparison reads the colour table at each pixel's index, past its end
+            // when the table is missing.
+            ASSERT_EQ(ours.colorTable(), source.colorTable()) << format << " " << orientation;
+            EXPECT_EQ(ours, QtUpright(source, orientation)) << format << " " << orientation;
+        }
+    }
 }
 
 // Turning while decoding gives the pixels that turning the decoded image gives, which ImageMagick checks

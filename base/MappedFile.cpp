@@ -7,14 +7,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 
 MappedFile::MappedFile(const char* path) {
     if (path == nullptr) return;
     const FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) return;
+    if (file.Get() < 0) {
+        error_ = errno;
+        return;
+    }
     struct stat status;
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(file.Get(), &status) != 0) {
+        error_ = errno;
+        status_ = Status::NotRegular;
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
         status_ = Status::NotRegular;
         return;
     }
@@ -23,7 +32,10 @@ MappedFile::MappedFile(const char* path) {
     const auto size = static_cast<size_t>(status.st_size);
     if (size > 0) {
         void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Get(), 0);
-        if (address == MAP_FAILED) return;
+        if (address == MAP_FAILED) {
+            error_ = errno;
+            return;
+        }
         address_ = address;
         size_ = size;
     }

@@ -19,11 +19,15 @@ class MappedFile {
 
     Status State() const { return status_; }
     bool IsMapped() const { return status_ == Status::Mapped; }
+    // The system's reason (an errno value) when the file could not be opened, examined or mapped; 0 when it
+    // is mapped, and when it is not a regular file (the system then gives no reason).
+    int Error() const { return error_; }
     // Every byte of the file; empty for an empty file or when it is not mapped.
     std::span<const uint8_t> Bytes() const { return {static_cast<const uint8_t*>(address_), size_}; }
 
   private:
     Status status_ = Status::CannotOpen;
+    int error_ = 0;
     void* address_ = nullptr;
     size_t size_ = 0;
 };

@@ -8,8 +8,6 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPixmap>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -65,16 +63,6 @@ QImage DrawInto(const QSize& size, const QImage& image, const QRectF& target, co
 }
 
 }  // namespace
-
-QImage ZLImage::imageFromView(QWidget* view) {
-    if (!view) return {};
-    const QRect visible = view->visibleRegion().boundingRect();
-    if (visible.isEmpty()) return {};
-    QImage shot = view->grab(visible).toImage();
-    const QSize frame = view->size() * shot.devicePixelRatio();
-    if (shot.size() == frame) return shot;
-    return shot.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 
 bool ZLImage::saveImageFileName(const QImage& image, const QString& path) {
     QByteArray data;
@@ -163,9 +151,4 @@ QImage ZLImage::getCIImageWithNSImage(const QImage& image) {
     QImage mirrored = image.mirrored(false, true);
     mirrored.setOffset(QPoint(0, 128 - image.height()));
     return mirrored;
-}
-
-ZLImage ZLImage::imageWithNSView(QWidget* view) {
-    if (!view) return {};
-    return ZLImage(view->grab().toImage());
 }

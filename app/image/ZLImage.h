@@ -17,7 +17,7 @@ class ZLImage : public QImage {
     explicit ZLImage(const QImage& image) : QImage(image) {}
 
     // The view's visible part, as an image of the size of the whole view (stretched to it when only part
-    // shows).
+    // shows). This and imageWithNSView are in ormilo_image_view, which links QtWidgets.
     static QImage imageFromView(QWidget* view);
 
     // PNG, or JPEG at compression factor 0.85 when the extension is exactly "jpg"; written atomically.

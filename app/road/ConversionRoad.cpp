@@ -54,10 +54,7 @@ class RowConversion {
         : row_(row), settings_(settings), callbacks_(callbacks), type_(OutputImageType(settings.SaveSuff)) {}
 
     int Run() {
-        if (!ReadSource()) {
-            Fail(kPathNotFile);
-            return 0;
-        }
+        if (!ReadSource()) return 0;
         carriesExif_ = type_ == ImageType::Jpg && exif_ != nullptr;
         RowIntermediates intermediates(settings_.CachePath + QLatin1Char('/') +
                                        QLatin1String(kIntermediateName));
@@ -78,9 +75,13 @@ class RowConversion {
 
   private:
     // Opens the source, a regular file; its bytes are mapped, not copied, and read only for its EXIF data.
+    // False when it cannot be read, and the row has failed with the system's reason.
     bool ReadSource() {
         const MappedFile source(EncodedName(row_.HeicPath).constData());
-        if (!source.IsMapped()) return false;
+        if (!source.IsMapped()) {
+            Fail(kPathNotFile, source.Error());
+            return false;
+        }
         if (settings_.bExif) exif_.reset(GetHeicExif(source.Bytes().data(), source.Bytes().size()));
         return true;
     }

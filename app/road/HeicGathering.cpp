@@ -12,10 +12,11 @@ namespace {
 
 QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// The user's locale for ordering names; the C locale has no collation of its own (Qt then compares code
-// points and ignores numeric mode), so it orders as the root collation, which English uses.
+// The user's locale for ordering names: that of LC_COLLATE (LC_ALL, LC_COLLATE, then LANG), as ls and file
+// managers take it. The C locale has no collation of its own (Qt then compares code points and ignores
+// numeric mode), so it orders as the root collation, which English uses.
 QLocale CollationLocale() {
-    const QLocale user = QLocale::system();
+    const QLocale user = QLocale::system().collation();
     return user.language() == QLocale::C ? QLocale(QLocale::English) : user;
 }
 
@@ -39,6 +40,11 @@ bool IsHeicPath(const QString& path) {
     return lastDot >= 0 && name.mid(lastDot + 1).toUpper() == QLatin1String("HEIC");
 }
 
+DecodedName DecodeFileName(const QByteArray& name) {
+    const QString text = QFile::decodeName(name);
+    return {text, QFile::encodeName(text) == name};
+}
+
 FolderEntries ListFolder(const QString& folder) {
     FolderEntries entries;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()),
@@ -48,8 +54,8 @@ FolderEntries ListFolder(const QString& folder) {
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..") continue;
-        const QString decoded = QFile::decodeName(name);
-        (QFile::encodeName(decoded) == name ? entries.paths : entries.undecodable) << prefix + decoded;
+        const DecodedName decoded = DecodeFileName(name);
+        (decoded.decodable ? entries.paths : entries.undecodable) << prefix + decoded.text;
     }
     SortAsFileManager(entries.paths);
     SortAsFileManager(entries.undecodable);

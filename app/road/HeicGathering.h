@@ -2,6 +2,7 @@
 // source path gives.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +10,18 @@
 // ".". The file name is the text after the last "/" of the path (the whole path when it holds none).
 bool IsHeicPath(const QString& path);
 
+// A name in the file-name encoding (UTF-8) as text. When its bytes are not valid UTF-8 the text shows them
+// with replacement characters and names another file or none: decodable is then false.
+struct DecodedName {
+    QString text;
+    bool decodable = true;
+};
+DecodedName DecodeFileName(const QByteArray& name);
+
 // The entries directly inside a folder ("." and ".." left out).
 struct FolderEntries {
-    // The paths "%@/%@", in the order a file manager lists them: by the user's collation, numbers in names
-    // by their value (p2 before p10).
+    // The paths "%@/%@", in the order a file manager lists them: by the user's collation (LC_COLLATE),
+    // numbers in names by their value (p2 before p10).
     QStringList paths;
     // The paths of entries whose names are not valid in the file-name encoding (UTF-8): no QString names
     // them, so they cannot be opened through one. Shown with replacement characters, in the same order.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -22,6 +23,7 @@ TEST(MappedFile, GivesEveryByteOfARegularFile) {
     std::ofstream(folder.File("empty")).close();
     const MappedFile five(folder.File("five").c_str());
     EXPECT_EQ(five.State(), Status::Mapped);
+    EXPECT_EQ(five.Error(), 0);
     EXPECT_EQ(Text(five), std::string("ab\0cd", 5));
     const MappedFile empty(folder.File("empty").c_str());
     EXPECT_TRUE(empty.IsMapped());
@@ -33,18 +35,23 @@ TEST(MappedFile, GivesEveryByteOfARegularFile) {
 TEST(MappedFile, RefusesAnythingButARegularFileWithoutBlocking) {
     ormilo::test::ScratchFolder folder;
     ASSERT_EQ(mkfifo(folder.File("fifo.heic").c_str(), 0600), 0);
+    std::ofstream(folder.File("plain")).close();
+    // The system gives a reason for what cannot be opened only.
     const struct {
         std::string path;
         Status status;
+        int error;
     } cases[] = {
-        {folder.File("fifo.heic"), Status::NotRegular},
-        {folder.Path().string(), Status::NotRegular},
-        {"/dev/null", Status::NotRegular},
-        {folder.File("missing"), Status::CannotOpen},
+        {folder.File("fifo.heic"), Status::NotRegular, 0},
+        {folder.Path().string(), Status::NotRegular, 0},
+        {"/dev/null", Status::NotRegular, 0},
+        {folder.File("missing"), Status::CannotOpen, ENOENT},
+        {folder.File("plain/below"), Status::CannotOpen, ENOTDIR},
     };
     for (const auto& c : cases) {
         const MappedFile file(c.path.c_str());
         EXPECT_EQ(file.State(), c.status) << c.path;
+        EXPECT_EQ(file.Error(), c.error) << c.path;
         EXPECT_TRUE(file.Bytes().empty()) << c.path;
         EXPECT_TRUE(ReadRegularFile(c.path.c_str()).empty()) << c.path;
     }

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 using namespace ormilo::test;
 
@@ -26,27 +29,54 @@ QString English(const char* key) { return StringTable::Bundle("GB").Text(key); }
 
 QStringList Lines(const QByteArray& text) { return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts); }
 
+// The driver held to the permission bits: root reads any file, so as root it runs without its capabilities.
+ToolResult DriverHeldToPermissions(const QStringList& arguments) {
+    if (geteuid() != 0) return Driver(arguments);
+    return RunTool("setpriv",
+                   QStringList{"--bounding-set=-all", "--inh-caps=-all", ORMILO_CONVERT} + arguments);
+}
+
+// The driver given arguments as bytes. QProcess takes QStrings, which cannot hold a name that is not UTF-8;
+// bash passes each byte on from a $'\xHH' quote.
+ToolResult DriverWithBytes(const QByteArrayList& arguments) {
+    QString command = "exec \"$0\"";
+    for (const QByteArray& argument : arguments) {
+        command += " $'";
+        for (const char byte : argument)
+            command += QString::asprintf("\\x%02x", static_cast<unsigned char>(byte));
+        command += '\'';
+    }
+    return RunTool("bash", {"-c", command, ORMILO_CONVERT});
+}
+
 }  // namespace
 
 TEST(Driver, UsageErrors) {
-    const QStringList bad[] = {
-        {},
-        {"--scale", "15", "a.heic"},
-        {"--scale", "0", "a.heic"},
-        {"--quality", "110", "a.heic"},
-        {"--quality=abc", "a.heic"},
-        {"--type", "GIF", "a.heic"},
-        {"--bogus", "a.heic"},
-        {"a.heic", "--output"},
-        {"--no-exif=1", "a.heic"},
-        {"--type", "PNG"},
-        {"--output", "", "a.heic"},
-        {"--output=", "a.heic"},
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } bad[] = {
+        {{}, "no PATH given"},
+        {{"--scale", "15", "a.heic"}, "invalid value \"15\" for --scale"},
+        {{"--scale", "0", "a.heic"}, "invalid value \"0\" for --scale"},
+        {{"--quality", "110", "a.heic"}, "invalid value \"110\" for --quality"},
+        {{"--quality=abc", "a.heic"}, "invalid value \"abc\" for --quality"},
+        {{"--type", "GIF", "a.heic"}, "invalid value \"GIF\" for --type"},
+        {{"--bogus", "a.heic"}, "unknown option --bogus"},
+        {{"a.heic", "--version"}, "unknown option --version"},  // an unknown last word waits for no value
+        {{"--version=1", "a.heic"}, "unknown option --version"},
+        {{"a.heic", "--output"}, "--output needs a value"},
+        {{"--no-exif=1", "a.heic"}, "--no-exif takes no value"},
+        {{"--type", "PNG"}, "no PATH given"},
+        {{"--output", "", "a.heic"}, "invalid value \"\" for --output"},
+        {{"--output=", "a.heic"}, "invalid value \"\" for --output"},
     };
-    for (const QStringList& arguments : bad) {
-        const ToolResult result = Driver(arguments);
-        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+    for (const auto& c : bad) {
+        const std::string arguments = c.arguments.join(' ').toStdString();
+        const ToolResult result = Driver(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_TRUE(result.output.isEmpty());
+        EXPECT_EQ(Lines(result.errors).value(0), QString("ormilo-convert: ") + c.error) << arguments;
         for (const char* option : {"--type", "--scale", "--quality", "--no-exif", "--output", "--log"})
             EXPECT_TRUE(result.errors.contains(option)) << option;
     }
@@ -85,7 +115,7 @@ TEST(Driver, BadInputIsReportedAndTheRestConverts) {
         "SKIP " + input.File("notes.txt") + ": not a HEIC file",
         "SKIP " + input.File("sub") + ": not a HEIC file",
         "FAIL " + input.File("truncated.Heic") + ": " + English("ConversionFailure"),
-        "FAIL " + missing + ": " + English("PathNotFile"),
+        "FAIL " + missing + ": " + English("PathNotFile") + ": No such file or directory",
     };
     EXPECT_EQ(Lines(result.errors), expectedErrors) << result.errors.toStdString();
     EXPECT_EQ(output.Entries().size(), 1);
@@ -102,6 +132,88 @@ TEST(Driver, FolderEntriesInFileManagerOrder) {
     QStringList expected;
     for (const QString& name : shown) expected << "SKIP " + input.File(name) + ": not a HEIC file";
     EXPECT_EQ(Lines(Driver({input.Path()}).errors), expected);
+}
+
+// Folders are listed in the order of the collation that LC_COLLATE names, not LANG's, as ls lists them.
+TEST(Driver, FolderOrderFollowsLcCollate) {
+    ScratchFolder input;
+    const QStringList swedish = {"a.txt", "z.txt", QString::fromUtf8("\u00E4.txt")};
+    for (const QString& name : swedish) {
+        QFile file(input.File(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList expected;
+    for (const QString& name : swedish) expected << "SKIP " + input.File(name) + ": not a HEIC file";
+    const ToolResult result = RunTool(
+        "env", {"-u", "LC_ALL", "LANG=en_US.UTF-8", "LC_COLLATE=sv_SE.UTF-8", ORMILO_CONVERT, input.Path()});
+    EXPECT_EQ(Lines(result.errors), expected);
+}
+
+// A source that cannot be opened fails with the system's reason, as a failed write does.
+TEST(Driver, SourceThatCannotBeReadFailsWithTheSystemsReason) {
+    ScratchFolder input, output;
+    ASSERT_TRUE(QFile::copy(Fixture("odd_451x333.heic"), input.File("locked.heic")));
+    ASSERT_TRUE(QFile::setPermissions(input.File("locked.heic"), {}));
+    ASSERT_TRUE(QFile::copy(Fixture("odd_451x333.heic"), input.File("plain")));
+    ASSERT_EQ(symlink("loop.heic", QFile::encodeName(input.File("loop.heic")).constData()), 0);
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {input.File("missing.heic"), "No such file or directory"},
+        {input.File("locked.heic"), "Permission denied"},
+        {input.File("plain/photo.heic"), "Not a directory"},
+        {input.File("loop.heic"), "Too many levels of symbolic links"},
+    };
+    QStringList paths, expected;
+    for (const auto& c : cases) {
+        paths << c.path;
+        expected << "FAIL " + c.path + ": " + English("PathNotFile") + ": " + c.reason;
+    }
+    const ToolResult result = DriverHeldToPermissions(QStringList{"--output", output.Path()} + paths);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.errors), expected) << result.errors.toStdString();
+    EXPECT_TRUE(output.Entries().isEmpty());
+}
+
+// A name that is not UTF-8 has no QString that names it. Among the PATHs a folder or a HEIC file so named
+// fails, rather than being skipped with its photos; as --output or --log it is refused, rather than written
+// under another name.
+TEST(Driver, NamesThatAreNotUtf8AreNeverPassedOver) {
+    ScratchFolder scratch;
+    const QByteArray base = QFile::encodeName(scratch.Path()) + '/';
+    ASSERT_TRUE(std::filesystem::create_directory((base + "photos\xE9").toStdString()));
+    std::filesystem::copy_file(FixturePath("odd_451x333.heic"),
+                               (base + "photos\xE9/photo.heic").toStdString());
+    std::filesystem::copy_file(FixturePath("odd_451x333.heic"), (base + "caf\xE9.heic").toStdString());
+    const QString notUtf8 = QString(": ") + English("PathNotFile") + ": the name is not UTF-8";
+    const ToolResult paths =
+        DriverWithBytes({"--output", base + "out", base + "photos\xE9", base + "caf\xE9.heic"});
+    EXPECT_EQ(paths.exitCode, 1);
+    EXPECT_TRUE(paths.output.isEmpty()) << paths.output.toStdString();
+    EXPECT_EQ(Lines(paths.errors),
+              QStringList({"FAIL " + scratch.File(QString::fromUtf8("photos\uFFFD")) + notUtf8,
+                           "FAIL " + scratch.File(QString::fromUtf8("caf\uFFFD.heic")) + notUtf8}));
+
+    const QString shown = QString::fromUtf8(base);
+    const struct {
+        QByteArrayList arguments;
+        QString error;
+    } refused[] = {
+        {{"--output", base + "out\xE9"}, "\"" + shown + "out\uFFFD\" for --output"},
+        {{"--output=" + base + "out\xE9"}, "\"" + shown + "out\uFFFD\" for --output"},
+        {{"--log", base + "log\xE9"}, "\"" + shown + "log\uFFFD\" for --log"},
+    };
+    for (const auto& c : refused) {
+        const ToolResult result = DriverWithBytes(c.arguments + QByteArrayList{base + "caf\xE9.heic"});
+        EXPECT_EQ(result.exitCode, 2) << c.error.toStdString();
+        EXPECT_EQ(Lines(result.errors).value(0),
+                  "ormilo-convert: invalid value " + c.error + ": the name is not UTF-8");
+    }
+    std::set<std::string> names;  // byte for byte: QDir leaves out names that are not UTF-8
+    for (const auto& entry : std::filesystem::directory_iterator(base.toStdString()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"caf\xE9.heic", "photos\xE9"}));
 }
 
 // A log FIFO that nobody reads is refused at once as an unusable log, not waited on.
@@ -142,8 +254,8 @@ TEST(Driver, NameThatIsNotUtf8IsReportedNotDropped) {
     EXPECT_EQ(Lines(result.output).size(), 1) << result.output.toStdString();
     const QStringList errors = Lines(result.errors);
     ASSERT_EQ(errors.size(), 2) << result.errors.toStdString();
-    EXPECT_EQ(errors[0],
-              "FAIL " + input.File(QString::fromUtf8("caf\uFFFD.heic")) + ": " + English("PathNotFile"));
+    EXPECT_EQ(errors[0], "FAIL " + input.File(QString::fromUtf8("caf\uFFFD.heic")) + ": " +
+                             English("PathNotFile") + ": the name is not UTF-8");
     EXPECT_EQ(errors[1], "SKIP " + input.File(QString::fromUtf8("notes\uFFFD.txt")) + ": not a HEIC file");
 }
 

@@ -1,6 +1,10 @@
 #include "DriverOptions.h"
 
+#include "road/HeicGathering.h"
+
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -39,15 +43,17 @@ Argument SplitArgument(const QString& argument) {
 
 class Parser {
   public:
-    Parser(const QStringList& arguments, QString& error) : arguments_(arguments), error_(error) {}
+    Parser(const QByteArrayList& arguments, QString& error) : bytes_(arguments), error_(error) {
+        for (const QByteArray& argument : arguments) arguments_ << DecodeFileName(argument);
+    }
 
     std::optional<DriverOptions> Parse() {
         DriverOptions options;
         bool optionsEnded = false;
         for (position_ = 0; position_ < arguments_.size(); ++position_) {
-            const QString& argument = arguments_[position_];
+            const QString& argument = arguments_[position_].text;
             if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-                options.paths << argument;
+                options.paths << bytes_[position_];
             } else if (argument == QLatin1String("--")) {
                 optionsEnded = true;
             } else if (!ParseOption(SplitArgument(argument), options)) {
@@ -67,13 +73,25 @@ class Parser {
         if (name == QLatin1String("--help") || name == QLatin1String("-h"))
             return Flag(argument, options.help, true);
         if (name == QLatin1String("--no-exif")) return Flag(argument, options.exif, false);
-        const std::optional<QString> value = ValueOf(argument);
-        if (!value) return false;
-        if (name == QLatin1String("--type")) return Store(ParseType(*value), options.type, argument);
-        if (name == QLatin1String("--scale")) return Store(ParsePercent(*value), options.scale, argument);
-        if (name == QLatin1String("--quality")) return Store(ParsePercent(*value), options.quality, argument);
-        if (name == QLatin1String("--output")) return Store(NonEmpty(*value), options.output, argument);
-        if (name == QLatin1String("--log")) return Store(value, options.log, argument);
+        // The options that take a value, each with what stores it.
+        const std::pair<const char*, std::function<bool(const QString&)>> valued[] = {
+            {"--type",
+             [&](const QString& value) { return Store(ParseType(value), options.type, name, value); }},
+            {"--scale",
+             [&](const QString& value) { return Store(ParsePercent(value), options.scale, name, value); }},
+            {"--quality",
+             [&](const QString& value) { return Store(ParsePercent(value), options.quality, name, value); }},
+            {"--output",
+             [&](const QString& value) {
+                 return StoreFileName(NonEmpty(value), options.output, name, value);
+             }},
+            {"--log", [&](const QString& value) { return StoreFileName(value, options.log, name, value); }},
+        };
+        for (const auto& [option, store] : valued) {
+            if (name != QLatin1String(option)) continue;
+            const std::optional<QString> value = ValueOf(argument);
+            return value && store(*value);
+        }
         return Refuse(QStringLiteral("unknown option %1").arg(name));
     }
 
@@ -83,24 +101,33 @@ class Parser {
         return true;
     }
 
-    // The option's value: after "=" or the next argument.
+    // The option's value: after "=" or the next argument, which then becomes the current one.
     std::optional<QString> ValueOf(const Argument& argument) {
         if (argument.value) return argument.value;
         if (position_ + 1 >= arguments_.size()) {
             Refuse(QStringLiteral("%1 needs a value").arg(argument.name));
             return std::nullopt;
         }
-        return arguments_[++position_];
+        return arguments_[++position_].text;
     }
 
     template <typename T, typename U>
-    bool Store(const std::optional<T>& parsed, U& field, const Argument& argument) {
-        if (!parsed) {
-            const QString value = argument.value ? *argument.value : arguments_[position_];
-            return Refuse(QStringLiteral("invalid value \"%1\" for %2").arg(value, argument.name));
-        }
+    bool Store(const std::optional<T>& parsed, U& field, const QString& name, const QString& value) {
+        if (!parsed) return Refuse(InvalidValue(value, name));
         field = *parsed;
         return true;
+    }
+
+    // A file name, refused when the current argument is not UTF-8: its text would name another file.
+    bool StoreFileName(const std::optional<QString>& parsed, std::optional<QString>& field,
+                       const QString& name, const QString& value) {
+        if (!arguments_[position_].decodable)
+            return Refuse(InvalidValue(value, name) + QStringLiteral(": ") + QLatin1String(kNameNotUtf8));
+        return Store(parsed, field, name, value);
+    }
+
+    static QString InvalidValue(const QString& value, const QString& name) {
+        return QStringLiteral("invalid value \"%1\" for %2").arg(value, name);
     }
 
     // Records the usage error; false, so that callers can return it.
@@ -109,14 +136,15 @@ class Parser {
         return false;
     }
 
-    const QStringList& arguments_;
+    const QByteArrayList& bytes_;
+    QList<DecodedName> arguments_;
     QString& error_;
     qsizetype position_ = 0;
 };
 
 }  // namespace
 
-std::optional<DriverOptions> ParseDriverOptions(const QStringList& arguments, QString& error) {
+std::optional<DriverOptions> ParseDriverOptions(const QByteArrayList& arguments, QString& error) {
     return Parser(arguments, error).Parse();
 }
 

@@ -1,8 +1,8 @@
 // The command line of ormilo-convert.
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -14,11 +14,17 @@ struct DriverOptions {
     std::optional<QString> output;         // output folder; none: next to each source
     std::optional<QString> log;            // file for the engine's diagnostics; none: dropped
     bool help = false;
-    QStringList paths;
+    QByteArrayList
+        paths;  // as given, in the file-name encoding, so that a name that is not UTF-8 stays whole
 };
 
-// The options of the arguments (without the program name), or nothing with error set for a usage error.
-std::optional<DriverOptions> ParseDriverOptions(const QStringList& arguments, QString& error);
+// Why a name that is not UTF-8 is refused or fails: no QString can name its folder or file.
+inline constexpr char kNameNotUtf8[] = "the name is not UTF-8";
+
+// The options of the arguments (without the program name), as given in the file-name encoding, or nothing
+// with error set for a usage error. A folder or file named by an option must have a UTF-8 name: a QString
+// could only name another one.
+std::optional<DriverOptions> ParseDriverOptions(const QByteArrayList& arguments, QString& error);
 
 // The usage text, naming every option.
 QString DriverUsage();

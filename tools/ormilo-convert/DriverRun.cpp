@@ -6,8 +6,10 @@
 #include "road/OutputType.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -26,31 +28,41 @@ class DriverRun {
         settings_.CachePath = cachePath;
     }
 
-    int Run(const QStringList& paths) {
-        for (const QString& path : paths) {
-            if (QFileInfo(path).isDir()) {
-                const FolderEntries entries = ListFolder(QDir::cleanPath(path));
+    int Run(const QByteArrayList& paths) {
+        for (const QByteArray& bytes : paths) {
+            const DecodedName path = DecodeFileName(bytes);
+            const bool folder = IsFolder(bytes);
+            if (!path.decodable) {
+                Undecodable(path.text, folder);
+            } else if (folder) {
+                const FolderEntries entries = ListFolder(QDir::cleanPath(path.text));
                 for (const QString& entry : entries.paths) Consider(entry);
-                for (const QString& entry : entries.undecodable) Undecodable(entry);
+                for (const QString& entry : entries.undecodable) Undecodable(entry, false);
             } else {
-                Consider(path);
+                Consider(path.text);
             }
         }
         return anyFailed_ ? 1 : 0;
     }
 
   private:
+    static bool IsFolder(const QByteArray& path) {
+        std::error_code error;
+        return std::filesystem::is_directory(path.toStdString(), error);
+    }
+
     void Consider(const QString& path) {
         if (IsHeicPath(path)) return Convert(path);
         std::fprintf(err_, "SKIP %s: not a HEIC file\n", Printable(path).constData());
         std::fflush(err_);
     }
 
-    // A file whose name no path of the road can hold: reported, never passed over in silence.
-    void Undecodable(const QString& path) {
-        if (!IsHeicPath(path)) return Consider(path);
+    // A folder or file whose name no path of the road can hold: a folder or a HEIC file fails, never passed
+    // over in silence.
+    void Undecodable(const QString& path, bool folder) {
+        if (!folder && !IsHeicPath(path)) return Consider(path);
         anyFailed_ = true;
-        Report(path, kPathNotFile);
+        Report(path, kPathNotFile, QLatin1String(kNameNotUtf8));
     }
 
     // A failure line: the key's text, then the system's reason when there is one.

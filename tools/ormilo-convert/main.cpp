@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     InterruptCleanup interruptCleanup;
     QCoreApplication application(argc, argv);  // for Qt's image format plugins
     QString error;
-    const std::optional<DriverOptions> options = ParseDriverOptions(application.arguments().mid(1), error);
+    // The arguments' own bytes: arguments() would replace what is not UTF-8 in a name.
+    const std::optional<DriverOptions> options =
+        ParseDriverOptions(QByteArrayList(argv + 1, argv + argc), error);
     if (!options) {
         Print(stderr, QStringLiteral("ormilo-convert: %1\n").arg(error) + DriverUsage());
         return kUsageError;

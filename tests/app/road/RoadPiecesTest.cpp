@@ -67,6 +67,38 @@ TEST(HeicGathering, FolderListedAsAFileManagerShowsIt) {
     EXPECT_EQ(FolderEntryPaths(folder.Path()).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
+// The collation of LC_COLLATE orders the names, whatever LANG says; LC_ALL comes before both, as for ls. The
+// C locale has no collation: it orders as English.
+TEST(HeicGathering, FolderOrderFollowsTheCollationLocale) {
+    ScratchFolder folder;
+    for (const char* name : {"a", "z", "\u00E4", "p10", "p2"}) {
+        QFile file(folder.File(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList swedish = {"a", "p2", "p10", "z", "\u00E4"};
+    const QStringList english = {"a", "\u00E4", "p2", "p10", "z"};
+    const struct {
+        QStringList settings;
+        const QStringList& order;
+    } cases[] = {
+        {{"LANG=en_US.UTF-8", "LC_COLLATE=sv_SE.UTF-8"}, swedish},
+        {{"LANG=sv_SE.UTF-8", "LC_COLLATE=en_US.UTF-8"}, english},
+        {{"LC_ALL=sv_SE.UTF-8", "LC_COLLATE=en_US.UTF-8"}, swedish},
+        {{"LANG=sv_SE.UTF-8", "LC_COLLATE=C"}, english},
+        {{"LANG=sv_SE.UTF-8", "LC_COLLATE=POSIX"}, english},
+    };
+    for (const auto& c : cases) {
+        const ormilo::test::ToolResult listed =
+            ormilo::test::RunTool("env", QStringList{"-u", "LC_ALL", "-u", "LC_COLLATE", "-u", "LANG"} +
+                                             c.settings + QStringList{ROAD_LIST_FOLDER, folder.Path()});
+        ASSERT_EQ(listed.exitCode, 0);
+        QStringList expected;
+        for (const QString& name : c.order) expected << folder.File(name);
+        EXPECT_EQ(QString::fromUtf8(listed.output).split('\n', Qt::SkipEmptyParts), expected)
+            << c.settings.join(' ').toStdString();
+    }
+}
+
 TEST(HeicGathering, NamesThatAreNotUtf8AreListedApart) {
     ScratchFolder folder;
     for (const char* name : {"b\xFF.heic", "a.heic"}) {

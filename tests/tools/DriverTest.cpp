@@ -29,11 +29,16 @@ QString English(const char* key) { return StringTable::Bundle("GB").Text(key); }
 
 QStringList Lines(const QByteArray& text) { return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts); }
 
-// The driver held to the permission bits: root reads any file, so as root it runs without its capabilities.
+// Root reads any file, so as root the driver runs without its capabilities to be held to the permission bits.
+const QStringList kWithoutCapabilities{"--bounding-set=-all", "--inh-caps=-all"};
+
+bool PermissionBitsHold() {
+    return geteuid() != 0 || RunTool("setpriv", kWithoutCapabilities + QStringList{"true"}).exitCode == 0;
+}
+
 ToolResult DriverHeldToPermissions(const QStringList& arguments) {
     if (geteuid() != 0) return Driver(arguments);
-    return RunTool("setpriv",
-                   QStringList{"--bounding-set=-all", "--inh-caps=-all", ORMILO_CONVERT} + arguments);
+    return RunTool("setpriv", kWithoutCapabilities + QStringList{ORMILO_CONVERT} + arguments);
 }
 
 // The driver given arguments as bytes. QProcess takes QStrings, which cannot hold a name that is not UTF-8;
@@ -151,6 +156,7 @@ TEST(Driver, FolderOrderFollowsLcCollate) {
 
 // A source that cannot be opened fails with the system's reason, as a failed write does.
 TEST(Driver, SourceThatCannotBeReadFailsWithTheSystemsReason) {
+    if (!PermissionBitsHold()) GTEST_SKIP() << "running as root, and setpriv cannot drop the capabilities here";
     ScratchFolder input, output;
     ASSERT_TRUE(QFile::copy(Fixture("odd_451x333.heic"), input.File("locked.heic")));
     ASSERT_TRUE(QFile::setPermissions(input.File("locked.heic"), {}));

@@ -1,6 +1,4 @@
-#include "window/RunFolder.h"
-
-#include <QFile>
+#include "base/RunFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,13 +16,13 @@
 
 namespace {
 
-constexpr std::string_view kPrefix = "run-";
-constexpr size_t kUniquePartLength = 6;
+constexpr char kUniquePart[] = "XXXXXX";
+constexpr size_t kUniquePartLength = sizeof kUniquePart - 1;
 
-// "run-" and the six letters or digits that mkdtemp puts in place of "XXXXXX".
-bool IsRunFolderName(std::string_view name) {
-    if (name.size() != kPrefix.size() + kUniquePartLength || !name.starts_with(kPrefix)) return false;
-    return std::all_of(name.begin() + kPrefix.size(), name.end(), [](char c) {
+// The prefix and the six letters or digits that mkdtemp puts in place of "XXXXXX".
+bool IsRunFolderName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kUniquePartLength || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
 }
@@ -96,11 +94,11 @@ bool StillLinked(int lock) {
     return fstat(lock, &status) == 0 && status.st_nlink > 0;
 }
 
-// Removes the run folders directly inside the open cache folder whose lock can be taken: their window is
-// gone. A folder that is held, not this user's, or whose lock cannot be had at all is left alone.
-void RemoveStaleRunFolders(int cache) {
+// Removes the folders of prefix directly inside the open parent folder whose lock can be taken: their owner
+// is gone. A folder that is held, not this user's, or whose lock cannot be had at all is left alone.
+void RemoveStaleRunFolders(int cache, std::string_view prefix) {
     for (const std::string& name : EntryNames(cache)) {
-        if (!IsRunFolderName(name)) continue;
+        if (!IsRunFolderName(name, prefix)) continue;
         const FileDescriptor folder = OpenFolderIn(cache, name.c_str());
         struct stat status;
         if (!folder.IsOpen() || fstat(folder.Get(), &status) != 0 || status.st_uid != geteuid()) continue;
@@ -112,40 +110,39 @@ void RemoveStaleRunFolders(int cache) {
 
 }  // namespace
 
-RunFolder::RunFolder(const QString& cacheFolder) {
-    const QByteArray cachePath = QFile::encodeName(cacheFolder);
-    const FileDescriptor cache(open(cachePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+RunFolder::RunFolder(const std::string& parent, std::string_view prefix) {
+    const FileDescriptor cache(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!cache.IsOpen()) return;
-    RemoveStaleRunFolders(cache.Get());
-    for (int attempt = 0; attempt < kMakeAttempts && path_.isEmpty(); ++attempt)
-        MakeLocked(cache.Get(), cachePath);
+    RemoveStaleRunFolders(cache.Get(), prefix);
+    for (int attempt = 0; attempt < kMakeAttempts && path_.empty(); ++attempt)
+        MakeLocked(cache.Get(), parent, prefix);
 }
 
-bool RunFolder::MakeLocked(int cache, const QByteArray& cachePath) {
-    QByteArray pattern = cachePath + "/" + QByteArray(kPrefix.data(), kPrefix.size()) + "XXXXXX";
+bool RunFolder::MakeLocked(int cache, const std::string& parentPath, std::string_view prefix) {
+    std::string pattern = parentPath + "/" + std::string(prefix) + kUniquePart;
     if (mkdtemp(pattern.data()) == nullptr) return false;
-    const QByteArray name = pattern.mid(cachePath.size() + 1);
-    FileDescriptor folder = OpenFolderIn(cache, name.constData());
+    const std::string name = pattern.substr(parentPath.size() + 1);
+    FileDescriptor folder = OpenFolderIn(cache, name.c_str());
     if (!folder.IsOpen()) return false;
     FolderLock lock = TakeLock(folder.Get());
-    const bool named = StillNamed(cache, name.constData(), folder.Get());
+    const bool named = StillNamed(cache, name.c_str(), folder.Get());
     // Without locks the folder is used as it is: no other window can take it for stale either.
     if (lock.held || (lock.taken && !StillLinked(lock.file.Get())) || !named) {
         // Taken by a sweeping window: whatever is left of it goes, and another one is made.
         if (named) {
             EmptyFolder(folder.Get());
-            unlinkat(cache, name.constData(), AT_REMOVEDIR);
+            unlinkat(cache, name.c_str(), AT_REMOVEDIR);
         }
         return false;
     }
     folder_ = std::move(folder);
     lock_ = std::move(lock.file);
-    path_ = QFile::decodeName(pattern);
+    path_ = std::move(pattern);
     return true;
 }
 
 RunFolder::~RunFolder() {
-    if (path_.isEmpty()) return;
+    if (path_.empty()) return;
     EmptyFolder(folder_.Get());
-    rmdir(QFile::encodeName(path_).constData());
+    rmdir(path_.c_str());
 }

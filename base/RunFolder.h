@@ -3,8 +3,9 @@
 // owner holds a lock on the file ".lock" inside its folder while it lives (a file open for writing, so
 // that network file systems pass the lock to their server), and a folder whose lock can be taken was left
 // by an owner that is gone (killed, or lost with its display): every new owner first removes those of its
-// prefix. Nothing waits on a lock: a folder that a sweeping owner removed between its making and its
-// locking is noticed, and another one is made. Paths are bytes, as the file system takes them.
+// prefix, holding each one's lock until the folder is gone. Nothing waits on a lock: an owner whose new
+// folder is swept between its making and its locking notices it (the lock held, the lock file unlinked, or
+// the folder gone) and makes another one. Paths are bytes, as the file system takes them.
 #pragma once
 
 #include "base/FileDescriptor.h"

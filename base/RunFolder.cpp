@@ -122,10 +122,12 @@ void RemoveStaleRunFolders(int parent, std::string_view prefix) {
 
 RunFolder::RunFolder(const std::string& parent, std::string_view prefix) {
     const FileDescriptor folder(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.IsOpen()) return;
-    RemoveStaleRunFolders(folder.Get(), prefix);
-    for (int attempt = 0; attempt < kMakeAttempts && path_.empty(); ++attempt)
-        MakeLocked(folder.Get(), parent, prefix);
+    if (folder.IsOpen()) {
+        RemoveStaleRunFolders(folder.Get(), prefix);
+        for (int attempt = 0; attempt < kMakeAttempts && path_.empty(); ++attempt)
+            MakeLocked(folder.Get(), parent, prefix);
+    }
+    if (path_.empty()) error_ = errno;
 }
 
 bool RunFolder::MakeLocked(int parent, const std::string& parentPath, std::string_view prefix) {

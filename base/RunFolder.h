@@ -23,6 +23,8 @@ class RunFolder {
 
     // The folder's path; empty when none could be made.
     const std::string& Path() const { return path_; }
+    // Why none could be made: the errno value of the last call that failed.
+    int Error() const { return error_; }
 
   private:
     // Makes a folder of prefix in the open parent folder and locks it; false when it was removed meanwhile
@@ -30,6 +32,7 @@ class RunFolder {
     bool MakeLocked(int parent, const std::string& parentPath, std::string_view prefix);
 
     std::string path_;
+    int error_ = 0;
     // The open folder, and its lock file, locked while the owner lives.
     FileDescriptor folder_;
     FileDescriptor lock_;

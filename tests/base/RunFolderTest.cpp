@@ -96,6 +96,7 @@ TEST(RunFolder, AFolderSweptWhileItIsMadeIsNeverUsedRemoved) {
             if (::write(report.write.Get(), line.data(), line.size()) < 0) return;
             ReadLine(release.read.Get());  // until the test lets it go
         });
+        if (!owner.Traced()) GTEST_SKIP() << "this system lets no process trace its children";
         ASSERT_TRUE(owner.RunUntil(row.owner.at, row.owner.stopsAt));
         const std::vector<std::string> entries = Entries(parent.Path());
         ASSERT_EQ(entries.size(), 1u);

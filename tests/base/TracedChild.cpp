@@ -6,9 +6,15 @@
 
 #include <csignal>
 
+namespace {
+
+constexpr int kUntraceable = 125;  // the child's exit status when it cannot be traced
+
+}  // namespace
+
 TracedChild::TracedChild(const std::function<void()>& body) : pid_(fork()) {
     if (pid_ == 0) {
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kUntraceable);
         raise(SIGSTOP);
         body();
         _exit(0);
@@ -17,6 +23,7 @@ TracedChild::TracedChild(const std::function<void()>& body) : pid_(fork()) {
         ended_ = true;
         return;
     }
+    traced_ = true;
     // Stops at system calls are told from signals by SIGTRAP | 0x80; the child dies with this process.
     ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
 }

@@ -24,6 +24,8 @@ class TracedChild {
     TracedChild(const TracedChild&) = delete;
     TracedChild& operator=(const TracedChild&) = delete;
 
+    // Whether the system lets this process trace the child; when not, the child has ended.
+    bool Traced() const { return traced_; }
     // Runs the child until it stops at (the entry or the exit of) a call that stopsAt accepts; false when it
     // ended before.
     bool RunUntil(At at, const std::function<bool(const Call&)>& stopsAt);
@@ -34,6 +36,7 @@ class TracedChild {
 
   private:
     pid_t pid_;
+    bool traced_ = false;
     bool ended_ = false;
     bool released_ = false;
     int status_ = 0;

@@ -1,5 +1,5 @@
-// The window program: the application with its names, the main window with its menu bar and content, and
-// the application delegate's launch sequence once the window shows.
+// The window program: the application with its names, the log, the main window with its menu bar and
+// content, and the application delegate's launch sequence once the window shows.
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    AppDelegate::redirectNSlogToDocumentFolder();
     const WindowHooks hooks = ConnectedWindows();
     NSMianWindow window(hooks);
     AppDelegate delegate(window, AppDelegate::Services::Process(), hooks);

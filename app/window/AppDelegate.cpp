@@ -49,7 +49,6 @@ void Call(const std::function<void()>& hook) {
 
 AppDelegate::Services AppDelegate::Services::Process() {
     return {NSUserInfo::shareInstance(), UserActionAnalysis::shareInstance(), Configuration::Bundle(),
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
             QString::fromLatin1(kOsReleasePath)};
 }
 
@@ -87,7 +86,6 @@ AppDelegate::AppDelegate(NSMianWindow& window, Services services, WindowHooks ho
 AppDelegate::~AppDelegate() { StopLaunchReports(); }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    redirectNSlogToDocumentFolder();
     ConfigureReporter(services_.store.Language());
     const auto sendReports = [this] {
         UpInstallation();
@@ -149,8 +147,8 @@ void AppDelegate::MenuEvent_GB() { setLanguage(kEnglish); }
 void AppDelegate::MenuEvent_CN() { setLanguage(kChinese); }
 
 void AppDelegate::redirectNSlogToDocumentFolder() {
-    if (services_.dataFolder.isEmpty()) return;
-    RedirectStandardStreams(services_.dataFolder);
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!dataFolder.isEmpty()) RedirectStandardStreams(dataFolder);
 }
 
 void AppDelegate::UpInstallation() {

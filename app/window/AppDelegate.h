@@ -1,5 +1,6 @@
-// The application delegate: the menu actions, the launch sequence (log redirection, usage reporter set-up,
-// the install and daily-active reports, the stored language applied to the menus) and the language switch.
+// The application delegate: the menu actions, the launch sequence (log redirection, taken first of all;
+// usage reporter set-up, the install and daily-active reports, the stored language applied to the menus)
+// and the language switch.
 // The two launch reports run in order on one background thread, so the window answers while the usage
 // server is slow or silent; quitting cancels a report under way, which then counts as not accepted and is
 // sent again at the next launch.
@@ -29,8 +30,6 @@ class AppDelegate : public QObject {
         NSUserInfo& store;
         UserActionAnalysis& reporter;
         const Configuration& configuration;
-        // The user's data folder, where the log goes; empty: no log redirection.
-        QString dataFolder;
         QString osReleasePath;
 
         static Services Process();
@@ -58,7 +57,8 @@ class AppDelegate : public QObject {
     QAction* MenuFR;
     QAction* MenuID;
 
-    // The launch sequence; the reports are under way on their thread when it returns.
+    // The launch sequence after the log redirection; the reports are under way on their thread when it
+    // returns.
     void applicationDidFinishLaunching();
     // Whether the launch reports are still under way.
     bool LaunchReportsRunning() const { return reportsRunning_; }
@@ -72,7 +72,10 @@ class AppDelegate : public QObject {
     void MenuEvent_GB();
     void MenuEvent_CN();
 
-    void redirectNSlogToDocumentFolder();
+    // Points the standard streams at the log in the user's data folder (nothing when there is none). The
+    // first step of the launch, which main takes before the windows and the settings store are made, so
+    // that the log also has what their making prints.
+    static void redirectNSlogToDocumentFolder();
     void UpInstallation();
     void UpActive();
     QString GetSysVersion() const;

@@ -1,6 +1,7 @@
-// The program's log file: "Ormilo.log" in the folder "Ormilo" of the user's data folder, emptied at every
-// launch, taking everything written to standard output and error (the program's log lines, Qt's messages,
-// the libraries' diagnostics).
+// The program's log file: "Ormilo.log" in the folder "Ormilo" of the user's data folder, taking everything
+// written to standard output and error (the program's log lines, Qt's messages, the libraries'
+// diagnostics). A launch empties it when no other window writes there, and appends to it otherwise: a lock
+// on the open log, held while the window lives, tells.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,8 @@
 // The log file under the data folder ("<data>/Ormilo/Ormilo.log").
 QString LogFilePath(const QString& dataFolder);
 
-// Makes the folder (with missing parents), deletes an old log, and points descriptors 0, 1 and 2 at the new
-// one, standard output line-buffered so that the last lines before a crash are kept. Paths in any encoding
-// the file system takes work. False, with the streams as they were, when the folder or file cannot be made.
+// Makes the folder (with missing parents), opens the log (emptied unless another window holds it), and
+// points descriptors 0, 1 and 2 at it, standard output line-buffered so that the last lines before a crash
+// are kept. Nothing waits on the lock for long. Paths in any encoding the file system takes work. False,
+// with the streams as they were, when the folder or file cannot be made.
 bool RedirectStandardStreams(const QString& dataFolder);

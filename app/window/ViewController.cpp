@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -111,7 +112,11 @@ void ViewController::MakeCacheFolder() {
     if (CachePath_.isEmpty() || !QDir().mkpath(CachePath_)) return;
     QFile::setPermissions(CachePath_,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    runFolder_ = std::make_unique<RunFolder>(CachePath_);
+    runFolder_ = std::make_unique<RunFolder>(QFile::encodeName(CachePath_).toStdString(), "run-");
+}
+
+QString ViewController::RunFolderPath() const {
+    return runFolder_ ? QFile::decodeName(QByteArray::fromStdString(runFolder_->Path())) : QString();
 }
 
 void ViewController::ShowSavedFolder() {

@@ -6,9 +6,9 @@
 #include "window/DragDropView.h"
 #include "window/NSOrmiloData.h"
 #include "window/NSTableCellDeleteViewDelegate.h"
-#include "window/RunFolder.h"
 #include "window/StopRequest.h"
 
+#include "base/RunFolder.h"
 #include "road/ConversionRoad.h"
 
 #include <QWidget>
@@ -73,7 +73,7 @@ class ViewController : public QWidget, public DragDropViewDelegate, public NSTab
     const OrmiloRows& TablePathArr() const { return TablePathArr_; }
     QString CachePath() const { return CachePath_; }
     // This window's own folder inside the cache folder; empty when none could be made.
-    QString RunFolderPath() const { return runFolder_ ? runFolder_->Path() : QString(); }
+    QString RunFolderPath() const;
     QString SaveSuff() const { return SaveSuff_; }
     float ImageZooming() const { return ImageZooming_; }
     int nQuality() const { return nQuality_; }

@@ -1,11 +1,14 @@
 // ormilo-convert where files are at risk: two runs into one folder, a full or read-only file system, a
-// file-size limit, names at the file system's limit, runs interrupted or killed at several moments.
+// file-size limit, names at the file system's limit, runs interrupted or killed at several moments, the
+// private folder a killed run leaves.
 #include "core/LocalizedText.h"
 #include "common/RoadTestSupport.h"
 #include "common/TestPaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -198,4 +201,41 @@ TEST(DriverFileSafety, InterruptedRunsLeaveOnlyWholeOutputs) {
         for (const QString& line : reported) EXPECT_TRUE(QFile::exists(line.section(" -> ", 1))) << at;
         EXPECT_LE(output.Entries().size() - reported.size(), 1) << at;
     }
+}
+
+// A driver killed with SIGKILL leaves its private folder with the intermediate of the photo it was at; the
+// next run removes it, and leaves alone the folder of a driver that still runs.
+TEST(DriverFileSafety, AKilledRunsFolderGoesWithTheNextRunAndALiveOnesStays) {
+    ScratchFolder input, output, tmp;
+    for (const char* name : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
+        ASSERT_TRUE(QFile::copy(Fixture("grid_4032x3024.heic"), input.File(QString(name) + ".heic")));
+    const QStringList longRun = {"--type", "TIFF", "--output", output.Path(), input.Path()};
+    auto live = StartDriver(longRun, tmp.Path());
+    while (tmp.Entries().isEmpty() && live->state() == QProcess::Running) QThread::msleep(5);
+    const QStringList liveFolder = tmp.Entries();
+    ASSERT_EQ(liveFolder.size(), 1);
+
+    auto killed = StartDriver(longRun, tmp.Path());
+    QString killedFolder;
+    const auto intermediateIsThere = [&] {
+        for (const QString& folder : tmp.Entries())
+            if (folder != liveFolder.front() && !QDir(tmp.File(folder)).entryList({"temp*.hevc"}).isEmpty())
+                return !(killedFolder = folder).isEmpty();
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!intermediateIsThere() && killed->state() == QProcess::Running && waited.elapsed() < 60000) {
+    }
+    ASSERT_FALSE(killedFolder.isEmpty()) << "no intermediate of the second run was seen";
+    ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
+    Finish(*killed);
+    ASSERT_TRUE(QFileInfo(tmp.File(killedFolder)).isDir());
+
+    auto next = StartDriver({"--output", output.Path(), Fixture("odd_451x333.heic")}, tmp.Path());
+    EXPECT_EQ(Finish(*next).exitCode, 0);
+    EXPECT_EQ(tmp.Entries().join(' ').toStdString(), liveFolder.front().toStdString());
+    ::kill(static_cast<pid_t>(live->processId()), SIGTERM);
+    EXPECT_EQ(Finish(*live).exitCode, 128 + SIGTERM);
+    EXPECT_EQ(tmp.Entries().join(' ').toStdString(), "");
 }

@@ -3,13 +3,15 @@
 #include "DriverOptions.h"
 #include "DriverRun.h"
 #include "InterruptCleanup.h"
+#include "base/RunFolder.h"
 #include "platform/LargeBlockReuse.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,19 +38,20 @@ int main(int argc, char** argv) {
         Print(stdout, DriverUsage());
         return 0;
     }
-    // A private folder for the intermediate files, so a running window or another driver never shares them.
-    const QTemporaryDir cache(QDir::tempPath() + QStringLiteral("/ormilo-convert-XXXXXX"));
-    if (!cache.isValid()) {
-        Print(
-            stderr,
-            QStringLiteral("ormilo-convert: cannot make a temporary folder: %1\n").arg(cache.errorString()));
+    // A private folder for the intermediate files, so a running window or another driver never shares them;
+    // the folders of drivers that were killed go first.
+    const RunFolder cache(QFile::encodeName(QDir::tempPath()).toStdString(), "ormilo-convert-");
+    if (cache.Path().empty()) {
+        Print(stderr, QStringLiteral("ormilo-convert: cannot make a temporary folder: %1\n")
+                          .arg(QString::fromLocal8Bit(std::strerror(cache.Error()))));
         return kFailure;
     }
-    interruptCleanup.Watch(cache.path());
+    const QString cachePath = QFile::decodeName(QByteArray::fromStdString(cache.Path()));
+    interruptCleanup.Watch(cachePath);
     DiagnosticsRedirect redirect;
     if (!redirect.Start(options->log)) {
         Print(stderr, QStringLiteral("ormilo-convert: cannot open the log file %1\n").arg(*options->log));
         return kUsageError;
     }
-    return RunDriver(*options, cache.path(), redirect.Out(), redirect.Err());
+    return RunDriver(*options, cachePath, redirect.Out(), redirect.Err());
 }

@@ -132,7 +132,7 @@ class Launch {
         : store(user.Sources()),
           configuration(Configuration::Load(user.ConfigurationFile())),
           window(hooks),
-          delegate(window, {store, reporter, configuration, QString(), kOsReleasePath}, hooks) {
+          delegate(window, {store, reporter, configuration, kOsReleasePath}, hooks) {
         reporter.SetLogger([](const std::string&) {});
     }
 
@@ -158,7 +158,7 @@ struct ProcessLanguage {
         : launch(user),
           delegate(
               launch.window,
-              {NSUserInfo::shareInstance(), launch.reporter, launch.configuration, QString(), kOsReleasePath},
+              {NSUserInfo::shareInstance(), launch.reporter, launch.configuration, kOsReleasePath},
               RecordingHooks(refreshed)) {
         NSUserInfo::shareInstance().setLanguage(0);
     }

@@ -1,6 +1,6 @@
-// The pieces of the program's shell: the OS text, the log file (in a child process, whose standard
-// streams it takes over; also under a home folder with a non-ASCII name), the main window's decorations
-// and run-aware close, and a font for the Chinese interface.
+// The pieces of the program's shell: the OS text, the log file (in child processes, whose standard
+// streams it takes over; also under a home folder with a non-ASCII name, and with another window writing
+// it), the main window's decorations and run-aware close, and a font for the Chinese interface.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,47 @@ std::pair<int, QByteArray> RedirectInChild(const QString& dataFolder) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, piped};
 }
 
+// A window that runs on: a child that takes the log, writes "NAME's first line", and writes "NAME's later
+// line" only once the test lets it go.
+class RunningWindow {
+  public:
+    RunningWindow(const QString& dataFolder, const char* name) {
+        // One byte each way: the pipes' ends go to the other children too, so their closing tells nothing.
+        int started[2], letGo[2];
+        if (pipe(started) != 0 || pipe(letGo) != 0) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        child_ = fork();
+        if (child_ == 0) {
+            const bool redirected = RedirectStandardStreams(dataFolder);
+            std::printf("%s's first line\n", name);
+            char byte = 0;
+            if (write(started[1], &byte, 1) != 1 || read(letGo[0], &byte, 1) != 1) _exit(4);
+            std::printf("%s's later line\n", name);
+            _exit(redirected ? 0 : 3);
+        }
+        close(started[1]);
+        close(letGo[0]);
+        letGo_ = letGo[1];
+        char byte;
+        if (read(started[0], &byte, 1) != 1) child_ = -1;
+        close(started[0]);
+    }
+    // Lets the window write its later line and end; its exit status.
+    int Finish() {
+        const char byte = 0;
+        const bool letGo = write(letGo_, &byte, 1) == 1;
+        close(letGo_);
+        int status = 0;
+        if (!letGo || waitpid(child_, &status, 0) != child_) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t child_ = -1;
+    int letGo_ = -1;
+};
+
 }  // namespace
 
 class ShellPiecesTest : public QObject {
@@ -106,7 +149,7 @@ class ShellPiecesTest : public QObject {
         QVERIFY2(printed >= 0 && error > printed && logged > error, qPrintable(text));
     }
 
-    void logIsEmptiedAtEveryLaunch() {
+    void logIsEmptiedWhenNoOtherWindowWritesIt() {
         QTemporaryDir dir;
         const QString data = dir.filePath("share");
         QVERIFY(QDir().mkpath(data + "/Ormilo"));
@@ -115,6 +158,39 @@ class ShellPiecesTest : public QObject {
         const QByteArray text = ReadFile(LogFilePath(data));
         QVERIFY(!text.contains("last run's lines"));
         QVERIFY(text.startsWith("printed line\n"));
+    }
+
+    // A window that starts while others run appends to the log, and holds it while it runs, as the first one
+    // does: every line of each window, before and after the others start or end, is in the file on disk.
+    void windowsThatRunAtOnceKeepEachOthersLog() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("share");
+        RunningWindow first(data, "first");
+        RunningWindow second(data, "second");
+        QCOMPARE(first.Finish(), 0);
+        QCOMPARE(RedirectInChild(data).first, 0);  // a third one, while the second runs
+        QCOMPARE(second.Finish(), 0);
+        const QString text = QString::fromUtf8(ReadFile(LogFilePath(data)));
+        qsizetype at = 0;
+        for (const char* line : {"first's first line\n", "second's first line\n", "first's later line\n",
+                                 "printed line\n", "second's later line\n"}) {
+            at = text.indexOf(QString::fromUtf8(line), at);
+            QVERIFY2(at >= 0, qPrintable(line + (" is missing or out of order in:\n" + text)));
+        }
+    }
+
+    // Another start holds the log exclusively, as it does while it empties it, and here never lets go: the
+    // launch neither waits for it nor empties the log, and appends.
+    void aStartThatMeetsAnotherOneEmptyingTheLogAppends() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("share");
+        QVERIFY(QDir().mkpath(data + "/Ormilo"));
+        WriteFile(dir, "share/Ormilo/Ormilo.log", "the other window's line\n");
+        const int other = open(QFile::encodeName(LogFilePath(data)).constData(), O_RDWR | O_CLOEXEC);
+        QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(RedirectInChild(data).first, 0);
+        close(other);
+        QVERIFY(ReadFile(LogFilePath(data)).startsWith("the other window's line\nprinted line\n"));
     }
 
     void logFolderThatCannotBeMadeLeavesTheStreams() {

@@ -287,7 +287,7 @@ struct ProgramMainWindow {
     UserActionAnalysis reporter;
     NSMianWindow window{hooks};
     AppDelegate delegate{window,
-                         {NSUserInfo::shareInstance(), reporter, Configuration::Bundle(), QString(),
+                         {NSUserInfo::shareInstance(), reporter, Configuration::Bundle(),
                           QString::fromLatin1(kOsReleasePath)},
                          hooks};
     ViewController& controller = *ViewController::shareInstance();

@@ -7,8 +7,7 @@ program=$1
 photo=$2
 here=$(dirname "$0")
 . "$here/window_driver.sh"
-fresh_home 0
-trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$home"' EXIT
+fresh_home_until_exit 0
 mkdir "$home/photos"
 for i in $(seq 1 8); do cp "$photo" "$home/photos/p$i.heic"; done
 export QT_QPA_PLATFORM=xcb program photos=$home/photos cache=$XDG_CACHE_HOME/.Ormilo here

@@ -10,9 +10,16 @@ fresh_home() {
   export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
 }
 
-# Starts the program ($1) and waits until its main window shows; sets window_pid and window_id.
+# fresh_home, with the home removed at exit, after the programs still running are ended.
+fresh_home_until_exit() {
+  fresh_home "$1"
+  trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$home"' EXIT
+}
+
+# Starts the program ($1), its output into file $2 (none without), and waits until its main window shows;
+# sets window_pid and window_id.
 start_window() {
-  "$1" > /dev/null 2>&1 &
+  "$1" > "${2:-/dev/null}" 2>&1 &
   window_pid=$!
   window_id=$(timeout 20 xdotool search --sync --onlyvisible --pid "$window_pid" | head -1)
   [ -n "$window_id" ] || { echo "the window of $1 did not show" >&2; return 1; }

@@ -1,5 +1,5 @@
-// A fresh folder under the system's temporary folder, removed with everything in it when the object goes; named
-// with the standard library's paths and strings.
+// A fresh folder under the system's temporary folder, removed with everything in it when the object goes;
+// named with the standard library's paths and strings.
 #pragma once
 
 #include "common/ScratchTree.h"

@@ -1,6 +1,6 @@
-// A fresh folder under the system's temporary folder (TMPDIR), removed with everything in it when the object goes.
-// Both the making and the removal work on the names' bytes as the file system holds them, so entries whose names
-// are not UTF-8 are removed as well.
+// A fresh folder under the system's temporary folder (TMPDIR), removed with everything in it when the object
+// goes. Both the making and the removal work on the names' bytes as the file system holds them, so entries
+// whose names are not UTF-8 are removed as well.
 #pragma once
 
 #include <cerrno>

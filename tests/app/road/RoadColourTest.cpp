@@ -1,6 +1,6 @@
 // Colours and content: the PNG output at 100 % of every decodable sample and fixture matches heif-convert's
-// PNG of the same file at a PSNR of at least 35 dB; the files that the installed libheif refuses fail their row
-// with its reason.
+// PNG of the same file at a PSNR of at least 35 dB; the files that the installed libheif refuses fail their
+// row with its reason.
 #include "common/RoadRun.h"
 #include "common/RoadTestSupport.h"
 #include "common/TestPaths.h"
@@ -77,8 +77,8 @@ ConversionSettings PngSettings(const ScratchFolder& output, const ScratchFolder&
     return settings;
 }
 
-// What the installed libheif does with a file it refuses: heif-convert fails with the library's reason, and the
-// road fails the row with the same reason in its diagnostics, leaving no file behind.
+// What the installed libheif does with a file it refuses: heif-convert fails with the library's reason, and
+// the road fails the row with the same reason in its diagnostics, leaving no file behind.
 void ExpectRefusedByLibheif(const QString& source, const char* reason) {
     const std::string message = std::string("Invalid input: Unspecified: ") + reason;
     ScratchFolder reference, output, cache;

@@ -42,7 +42,8 @@ ExifDataPtr MakeExif(size_t makerNoteSize, size_t descriptionSize = 0) {
 // The JPEG with its 18-byte JFIF segment replaced by an APP1 segment of the EXIF block.
 Bytes WithExifSegment(const Bytes& jpeg, const Bytes& block) {
     const size_t length = block.size() + 2;
-    Bytes out = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
+    Bytes out = {
+        0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
     out.insert(out.end(), block.begin(), block.end());
     out.insert(out.end(), jpeg.begin() + 20, jpeg.end());
     return out;
@@ -84,8 +85,9 @@ TEST_F(JpgAddExifTest, AThousandByteBlockGetsTheLength1002) {
     EXPECT_EQ(out[5], 0xEA);
 }
 
-// A file already at the output's name is replaced whole: by the first input, then by a second one written over
-// the first output, each with the same EXIF segment. exiftool reads the data's tags and the second's size.
+// A file already at the output's name is replaced whole: by the first input, then by a second one written
+// over the first output, each with the same EXIF segment. exiftool reads the data's tags and the second's
+// size.
 TEST_F(JpgAddExifTest, WritesTheSameSegmentTwiceAndReplacesAnExistingOutput) {
     const ExifDataPtr exif = MakeExif(10);
     const Bytes block = SavedExifBlock(exif.get());

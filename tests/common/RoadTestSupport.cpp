@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -30,15 +29,7 @@ double Psnr(const QImage& a, const QImage& b) {
     return 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-ScratchFolder::ScratchFolder() {
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ormilo-road-test-XXXXXX"));
-    dir.setAutoRemove(false);
-    path_ = dir.path();
-}
-
-ScratchFolder::~ScratchFolder() {
-    if (!path_.isEmpty()) QDir(path_).removeRecursively();
-}
+ScratchFolder::ScratchFolder() : tree_("ormilo-road-test-"), path_(QFile::decodeName(tree_.Path().c_str())) {}
 
 QStringList ScratchFolder::Entries() const {
     return QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

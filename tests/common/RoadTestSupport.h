@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/ScratchTree.h"
 #include "common/ToolRun.h"
 
 #include <filesystem>
@@ -18,13 +19,11 @@ namespace ormilo::test {
 // 0 when the sizes differ, a large value for equal images.
 double Psnr(const QImage& a, const QImage& b);
 
-// A fresh empty folder under the system's temporary folder, removed with its contents when destroyed.
+// A fresh empty folder under the system's temporary folder, removed with its contents when destroyed (entries
+// whose names are not UTF-8 too); named with Qt's strings.
 class ScratchFolder {
   public:
     ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     QString Path() const { return path_; }
     QString File(const QString& name) const { return path_ + QLatin1Char('/') + name; }
@@ -32,6 +31,7 @@ class ScratchFolder {
     QStringList Entries() const;
 
   private:
+    ScratchTree tree_;
     QString path_;
 };
 

@@ -1,34 +1,27 @@
-// A fresh folder under the system's temporary folder, removed with everything in it when the object goes.
+// A fresh folder under the system's temporary folder, removed with everything in it when the object goes;
+// named with the standard library's paths and strings.
 #pragma once
 
+#include "common/ScratchTree.h"
+
 #include <filesystem>
-#include <random>
+#include <iterator>
 #include <string>
 
 namespace ormilo::test {
 
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("ormilo-engine-" + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder() : tree_("ormilo-engine-") {}
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return tree_.Path(); }
+    std::string File(const std::string& name) const { return (Path() / name).string(); }
     size_t EntryCount() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Path()), {}));
     }
 
   private:
-    std::filesystem::path path_;
+    ScratchTree tree_;
 };
 
 }  // namespace ormilo::test

@@ -1,5 +1,6 @@
 // Colours and content: the PNG output at 100 % of every decodable sample and fixture matches heif-convert's
-// PNG of the same file at a PSNR of at least 35 dB.
+// PNG of the same file at a PSNR of at least 35 dB; the files that the installed libheif refuses fail their
+// row with its reason.
 #include "common/RoadRun.h"
 #include "common/RoadTestSupport.h"
 #include "common/TestPaths.h"
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 
 #include <cctype>
 
@@ -16,6 +19,9 @@ using namespace ormilo::test;
 namespace {
 
 constexpr double kMinimumPsnr = 35.0;
+
+// libheif 1.18, the first that reads one metadata or auxiliary item referring to two images.
+constexpr uint32_t kLibheifReadingSharedReferences = 0x01120000;
 
 struct ColourCase {
     const char* name;
@@ -26,16 +32,18 @@ struct ColourCase {
     // Compare both images slightly blurred: for synthetic pictures with hard edges between saturated colours,
     // where the chroma upsampling filters of libheif and of the JPEG decoder, both sound, differ visibly.
     bool smoothFirst = false;
+    // The reason libheif gives when it refuses the file, in versions before kLibheifReadingSharedReferences.
+    const char* oldLibheifRefusal = nullptr;
 };
 
 void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 
 const ColourCase kCases[] = {
     {"exif_orientation6.heic", false, "RightTop"},
-    {"exif_for_two_images.heic", false, "RightTop"},
+    {"exif_for_two_images.heic", false, "RightTop", false, "Metadata not correctly assigned to image"},
     {"three_images.heic", false, nullptr},
     {"alpha.heic", false, nullptr},
-    {"alpha_for_two_images.heic", false, nullptr},
+    {"alpha_for_two_images.heic", false, nullptr, false, "Too many auxiliary image references"},
     {"ten_bit.heic", false, nullptr},
     {"icc_profile.heic", false, nullptr},
     {"odd_451x333.heic", false, nullptr},
@@ -60,6 +68,35 @@ QString ReferencePath(const ScratchFolder& folder, int index, int count) {
     return count == 1 ? folder.File("ref.png") : folder.File(QString("ref-%1.png").arg(index + 1));
 }
 
+// PNG at 100 % into output, with its intermediate files in cache.
+ConversionSettings PngSettings(const ScratchFolder& output, const ScratchFolder& cache) {
+    ConversionSettings settings;
+    settings.SaveSuff = "PNG";
+    settings.SavePath = output.Path();
+    settings.CachePath = cache.Path();
+    return settings;
+}
+
+// What the installed libheif does with a file it refuses: heif-convert fails with the library's reason, and
+// the road fails the row with the same reason in its diagnostics, leaving no file behind.
+void ExpectRefusedByLibheif(const QString& source, const char* reason) {
+    const std::string message = std::string("Invalid input: Unspecified: ") + reason;
+    ScratchFolder reference, output, cache;
+    const ToolResult theirs = RunTool("heif-convert", {source, reference.File("ref.png")});
+    EXPECT_NE(theirs.exitCode, 0);
+    EXPECT_THAT(theirs.errors.toStdString(), testing::HasSubstr(message));
+
+    testing::internal::CaptureStderr();
+    const RowOutcome outcome = ConvertPath(source, PngSettings(output, cache));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("Could not read HEIF/AVIF file: " + message));
+    EXPECT_EQ(outcome.failures.join(',').toStdString(), kConversionFailure);
+    EXPECT_EQ(outcome.saved, 0);
+    EXPECT_TRUE(outcome.outputs.isEmpty());
+    for (const ScratchFolder* folder : {&output, &cache})
+        EXPECT_TRUE(folder->Entries().isEmpty()) << folder->Entries().join(',').toStdString();
+}
+
 }  // namespace
 
 TEST_P(RoadColour, PngMatchesHeifConvert) {
@@ -71,15 +108,15 @@ TEST_P(RoadColour, PngMatchesHeifConvert) {
         GTEST_SKIP() << "heif-convert or ImageMagick missing";
     const QString source = Q(c.sample ? SamplePath(c.name).string() : FixturePath(c.name).string());
     ASSERT_TRUE(QFileInfo::exists(source)) << source.toStdString();
+    if (c.oldLibheifRefusal && heif_get_version_number() < kLibheifReadingSharedReferences) {
+        ExpectRefusedByLibheif(source, c.oldLibheifRefusal);
+        return;
+    }
 
     ScratchFolder output, cache, reference;
     if (RunTool("heif-convert", {source, reference.File("ref.png")}).exitCode != 0)
         GTEST_SKIP() << "heif-convert cannot decode " << c.name;
-    ConversionSettings settings;
-    settings.SaveSuff = "PNG";
-    settings.SavePath = output.Path();
-    settings.CachePath = cache.Path();
-    const RowOutcome outcome = ConvertPath(source, settings);
+    const RowOutcome outcome = ConvertPath(source, PngSettings(output, cache));
     ASSERT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(",").toStdString();
     ASSERT_FALSE(outcome.outputs.isEmpty());
 

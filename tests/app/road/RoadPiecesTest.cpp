@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -99,18 +100,24 @@ TEST(HeicGathering, FolderOrderFollowsTheCollationLocale) {
     }
 }
 
+// A name that is not UTF-8 is listed apart, and the scratch folder is removed with it.
 TEST(HeicGathering, NamesThatAreNotUtf8AreListedApart) {
-    ScratchFolder folder;
-    for (const char* name : {"b\xFF.heic", "a.heic"}) {
-        QFile file(folder.File("x"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(std::rename(QFile::encodeName(folder.File("x")).constData(),
-                              (QFile::encodeName(folder.Path()) + '/' + name).constData()),
-                  0);
+    QString scratch;
+    {
+        ScratchFolder folder;
+        scratch = folder.Path();
+        for (const char* name : {"b\xFF.heic", "a.heic"}) {
+            QFile file(folder.File("x"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(std::rename(QFile::encodeName(folder.File("x")).constData(),
+                                  (QFile::encodeName(folder.Path()) + '/' + name).constData()),
+                      0);
+        }
+        const FolderEntries entries = ListFolder(folder.Path());
+        EXPECT_EQ(entries.paths, QStringList{folder.File("a.heic")});
+        EXPECT_EQ(entries.undecodable, QStringList{folder.File(QString::fromUtf8("b\uFFFD.heic"))});
     }
-    const FolderEntries entries = ListFolder(folder.Path());
-    EXPECT_EQ(entries.paths, QStringList{folder.File("a.heic")});
-    EXPECT_EQ(entries.undecodable, QStringList{folder.File(QString::fromUtf8("b\uFFFD.heic"))});
+    EXPECT_FALSE(QFileInfo::exists(scratch)) << scratch.toStdString();
 }
 
 TEST(OutputNaming, Stamp) {

@@ -11,7 +11,6 @@
 #include "common/IsolatedQtTestMain.h"
 #include "core/LocalizedText.h"
 #include "core/NSUserInfo.h"
-#include "widgets/BottomLeftFrame.h"
 #include "window/AboutLayout.h"
 #include "window/NSWindowsAbout.h"
 #include "window/TextMeasure.h"
@@ -170,19 +169,25 @@ class AboutWindowTest : public QObject {
         QVERIFY2(white, "the name is drawn in white");
     }
 
+    // The geometry worked out by hand from the window's 400 x 260 points, the 64-point logo and the measured
+    // widths of the name and the link (each box is its text's width plus 5). In Qt's top-left numbers:
+    // the link is centred and moved 32 right, its bottom 47 above the window's (top 260 - 47 - 20 = 193);
+    // the copyright row's bottom is 10 above the window's (top 230); the logo is centred in the 132-point
+    // band (top 34) on the name's box less 32.
     void frameHelperGivesTheWidgetGeometry() {
         NSWindowsAbout controller(RecordingSources());
         controller.Show(nullptr);
         QWidget& window = *controller.window();
         QWidget& link = View(window, "Website");
-        const AboutFrames frames =
-            AboutLayout(window.size(), View(window, "AppLogo").size(),
-                        widthForStringFontSize("Ormilo", View(window, "AppName").font().pointSizeF()),
-                        widthForStringFontSize(LocalizedText("WebsiteURL"), link.font().pointSizeF()));
-        QCOMPARE(link.geometry(), BottomLeftFrame(frames.Website, window.height()).toRect());
-        QCOMPARE(View(window, "Copyright").geometry(), QRect(0, window.height() - 30, window.width(), 20));
-        QCOMPARE(View(window, "AppLogo").geometry(),
-                 BottomLeftFrame(frames.AppLogo, frames.LogoView.height()).toRect());
+        QCOMPARE(window.size(), QSize(400, 260));
+        QCOMPARE(View(window, "AppLogo").size(), QSize(64, 64));
+        const float nameBox =
+            widthForStringFontSize("Ormilo", View(window, "AppName").font().pointSizeF()) + 5;
+        const float linkBox =
+            widthForStringFontSize(LocalizedText("WebsiteURL"), link.font().pointSizeF()) + 5;
+        QCOMPARE(link.geometry(), QRectF((400 - linkBox) / 2 + 32, 193, linkBox, 20).toRect());
+        QCOMPARE(View(window, "Copyright").geometry(), QRect(0, 230, 400, 20));
+        QCOMPARE(View(window, "AppLogo").geometry(), QRectF((400 - nameBox) / 2 - 32, 34, 64, 64).toRect());
     }
 
     void websiteOpensTheLocalisedAddress() {

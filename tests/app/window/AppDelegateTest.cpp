@@ -60,6 +60,18 @@ std::optional<ReceivedReport> NextReport(LoopbackServer& server, std::chrono::mi
     return ReceivedReport{number("TypeId"), number("AppId")};
 }
 
+// The type numbers of the next reports the server receives, up to count of them, each waited for up to 10 s;
+// the list ends where a report does not come.
+QList<int> NextTypeIds(LoopbackServer& server, int count) {
+    QList<int> types;
+    while (types.size() < count) {
+        const auto report = NextReport(server, std::chrono::seconds(10));
+        if (!report) break;
+        types << report->typeId;
+    }
+    return types;
+}
+
 // Standard error written to a file while the object lives, for the log lines.
 class StderrCapture {
   public:
@@ -198,8 +210,7 @@ class AppDelegateTest : public QObject {
             Launch launch(user);
             launch.delegate.applicationDidFinishLaunching();
             launch.delegate.WaitForLaunchReports();
-            QCOMPARE(NextReport(server, std::chrono::seconds(10))->typeId, 1);
-            QCOMPARE(NextReport(server, std::chrono::seconds(10))->typeId, 3);
+            QCOMPARE(NextTypeIds(server, 2), (QList<int>{1, 3}));
             QVERIFY(launch.store.isStatInstallation());
             QVERIFY(launch.store.isStatActive());
         }
@@ -213,7 +224,7 @@ class AppDelegateTest : public QObject {
         Launch nextDay(user);
         nextDay.delegate.applicationDidFinishLaunching();
         nextDay.delegate.WaitForLaunchReports();
-        QCOMPARE(NextReport(server, std::chrono::seconds(10))->typeId, 3);
+        QCOMPARE(NextTypeIds(server, 1), QList<int>{3});
         QVERIFY(!NextReport(server, std::chrono::milliseconds(300)));
     }
 
@@ -226,8 +237,7 @@ class AppDelegateTest : public QObject {
             Launch launch(user);
             launch.delegate.applicationDidFinishLaunching();
             launch.delegate.WaitForLaunchReports();
-            QCOMPARE(NextReport(server, std::chrono::seconds(10))->typeId, 1);
-            QCOMPARE(NextReport(server, std::chrono::seconds(10))->typeId, 3);
+            QCOMPARE(NextTypeIds(server, 2), (QList<int>{1, 3}));
             QCOMPARE(launch.store.isStatInstallation(), launchNumber == 1);
             QCOMPARE(launch.store.isStatActive(), launchNumber == 1);
         }

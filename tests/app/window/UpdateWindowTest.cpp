@@ -1,5 +1,6 @@
 // The update window against a loopback HTTP server and against requests the test answers itself: what each
 // reply shows, what the download button opens, time-outs, superseded checks and the language switch.
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -284,13 +285,29 @@ class UpdateWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(views.ShowsNewer(), kSettle);
     }
 
+    // A reply that arrives after its controller is gone is dropped: once the main thread has run what was
+    // posted to it, the only window shown is that of a controller still living, whose own check still runs;
+    // under ASan any use of the gone controller stops the test.
     void replyAfterTheControllerIsGoneIsDropped() {
-        HeldRequests held;
-        auto controller = std::make_unique<NSWindowControllerCheckUpdateApp>(HeldSources(held));
-        controller->Show(nullptr);
-        controller.reset();
-        std::thread([&] { held.Answer(1, kNewer); }).join();
-        QCoreApplication::processEvents();
+        HeldRequests liveHeld;
+        NSWindowControllerCheckUpdateApp live(HeldSources(liveHeld));
+        live.Show(nullptr);
+        HeldRequests goneHeld;
+        auto gone = std::make_unique<NSWindowControllerCheckUpdateApp>(HeldSources(goneHeld));
+        gone->Show(nullptr);
+        gone.reset();
+        std::thread([&] { goneHeld.Answer(1, kNewer); }).join();
+        const auto ran = std::make_shared<bool>(false);  // posted after the reply's job, so run after it
+        QMetaObject::invokeMethod(qApp, [ran] { *ran = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(*ran);
+
+        QWidgetList shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) shown << window;
+        QCOMPARE(shown, QWidgetList{live.window()});
+        const UpdateViews views(*live.window());
+        QVERIFY(live.isLoadUrl() && views.spinner.isVisible());
+        QVERIFY(!views.title.isVisible() && !views.update.isVisible());
     }
 
     void languageSwitchRerunsTheCheck() {

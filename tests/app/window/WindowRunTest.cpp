@@ -3,6 +3,7 @@
 #include "RunHarness.h"
 #include "ViewControllerProbe.h"
 #include "common/IsolatedQtTestMain.h"
+#include "common/TestFiles.h"
 
 #include "window/DragDropView.h"
 #include "window/NSTableCellFileName.h"
@@ -412,24 +413,26 @@ class WindowRunTest : public QObject {
     }
 
     // A file already at an output's name, another program's or the user's, is never replaced: the output
-    // takes a later stamp.
+    // takes a later stamp, and each such file keeps the bytes it had before the run.
     void existingFilesKept() {
         ScratchFolder out;
         ViewController controller;
         PrepareRun(controller, {"odd_451x333.heic"}, out.Path());
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        QStringList taken;
+        QHash<QString, QByteArray> taken;
         for (qint64 second = now; second < now + 3; ++second) {
-            taken << QStringLiteral("odd_451x333_%1.JPG").arg(second * 1000);
-            QFile file(out.File(taken.back()));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("user's file");
+            const QString name = QStringLiteral("odd_451x333_%1.JPG").arg(second * 1000);
+            taken.insert(name, "user's file of " + QByteArray::number(second));
+            QVERIFY(WriteBytes(out.File(name), taken[name]));
         }
         QVERIFY(RunToEnd(controller));
         const QString output = QFileInfo(controller.TablePathArr()[0]->ToPath).fileName();
         QVERIFY2(!taken.contains(output), qPrintable(output));
-        for (const QString& name : taken)
-            QCOMPARE(FileDigest(out.File(name)), FileDigest(out.File(taken[0])));
+        for (auto file = taken.cbegin(); file != taken.cend(); ++file) {
+            QFile kept(out.File(file.key()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), file.value());
+        }
         QCOMPARE(IdentifiedType(out.File(output)), QStringLiteral("JPEG"));
     }
 

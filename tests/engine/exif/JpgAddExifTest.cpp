@@ -11,6 +11,7 @@
 #include "exif/HeicExif.h"
 #include "exif/HeicExifEntries.h"
 #include "jpeg/JpgAddExif.h"
+#include "common/CommandOutput.h"
 #include "common/JpegTestEncoder.h"
 #include "common/JpegTestFile.h"
 #include "common/ScratchFolder.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using ormilo::test::Bytes;
+using ormilo::test::CommandOutput;
 using ormilo::test::EncodeTestJpeg;
 using ormilo::test::ReadBytes;
 using ormilo::test::SavedExifBlock;
@@ -35,6 +37,16 @@ ExifDataPtr MakeExif(size_t makerNoteSize, size_t descriptionSize = 0) {
     info.ImageDescription = std::string(descriptionSize, 'd');
     AddHeicExifEntries(exif.get(), info);
     return exif;
+}
+
+// The JPEG with its 18-byte JFIF segment replaced by an APP1 segment of the EXIF block.
+Bytes WithExifSegment(const Bytes& jpeg, const Bytes& block) {
+    const size_t length = block.size() + 2;
+    Bytes out = {
+        0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
+    out.insert(out.end(), block.begin(), block.end());
+    out.insert(out.end(), jpeg.begin() + 20, jpeg.end());
+    return out;
 }
 
 class JpgAddExifTest : public testing::Test {
@@ -73,13 +85,22 @@ TEST_F(JpgAddExifTest, AThousandByteBlockGetsTheLength1002) {
     EXPECT_EQ(out[5], 0xEA);
 }
 
+// A file already at the output's name is replaced whole: by the first input, then by a second one written
+// over the first output, each with the same EXIF segment. exiftool reads the data's tags and the second's
+// size.
 TEST_F(JpgAddExifTest, WritesTheSameSegmentTwiceAndReplacesAnExistingOutput) {
     const ExifDataPtr exif = MakeExif(10);
+    const Bytes block = SavedExifBlock(exif.get());
     WriteBytes(output_, Bytes(100000, 1));
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
-    const Bytes first = ReadBytes(output_);
+    EXPECT_EQ(ReadBytes(output_), WithExifSegment(jpeg_, block));
+
+    const Bytes second = EncodeTestJpeg(24, 40, 3);
+    WriteBytes(input_, second);
     ASSERT_EQ(JpgAddExif(input_.c_str(), output_.c_str(), exif.get()), 1);
-    EXPECT_EQ(ReadBytes(output_), first);
+    EXPECT_EQ(ReadBytes(output_), WithExifSegment(second, block));
+    EXPECT_EQ(CommandOutput("exiftool -s3 -n -Make -Orientation -ImageWidth -ImageHeight '" + output_ + "'"),
+              "OrmiloCam\n6\n24\n40\n");
 }
 
 TEST_F(JpgAddExifTest, TheLongestBlockThatFitsIsWrittenWholeTheNextLosesTheMakerNote) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fixtures/HeifMuxer.h"
+#include "common/CommandOutput.h"
 #include "common/HeifTestImage.h"
 #include "common/JpegTestEncoder.h"
 #include "common/JpegTestFile.h"
@@ -38,6 +39,12 @@ Conversion Convert(const std::filesystem::path& input, const std::string& output
 }
 
 DecodedJpeg DecodeFile(const std::string& path) { return DecodeJpeg(ReadBytes(path), JCS_RGB); }
+
+// The ICC profile embedded in the file (HEIC or JPEG), as exiftool extracts it; empty when there is none.
+Bytes IccProfileByExiftool(const std::string& path) {
+    const std::string profile = CommandOutput("exiftool -b -ICC_Profile '" + path + "'");
+    return Bytes(profile.begin(), profile.end());
+}
 
 // Average colour of a decoded RGB image.
 std::array<double, 3> MeanColour(const DecodedJpeg& image) {
@@ -245,18 +252,18 @@ TEST(OrmiloJpg, AlphaChannelIsNotWritten) {
     ExpectColourJpegOfSize(output, 64, 64);
 }
 
+// The profile exiftool reads from the JPEG is the one it reads from the HEIC file, in one APP2 segment.
 TEST(OrmiloJpg, IccProfileReachesTheJpegIntact) {
     ScratchFolder folder;
+    const std::string source = FixturePath("icc_profile.heic");
     const std::string output = folder.File("temp.hevc");
-    ASSERT_TRUE(Convert(FixturePath("icc_profile.heic"), output).result);
-    const std::string extracted = folder.File("profile.icc");
-    const std::string command = "exiftool -b -ICC_Profile '" + output + "' > '" + extracted + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const Bytes profile = ReadBytes(extracted);
-    EXPECT_EQ(profile.size(), 164u);
+    ASSERT_TRUE(Convert(source, output).result);
+    const Bytes sourceProfile = IccProfileByExiftool(source);
+    ASSERT_EQ(sourceProfile.size(), 164u);
+    EXPECT_EQ(IccProfileByExiftool(output), sourceProfile);
     const auto app2 = SegmentsWithMarker(ReadBytes(output), 0xE2);
     ASSERT_EQ(app2.size(), 1u);
-    EXPECT_EQ(Bytes(app2[0].payload.begin() + 14, app2[0].payload.end()), profile);
+    EXPECT_EQ(Bytes(app2[0].payload.begin() + 14, app2[0].payload.end()), sourceProfile);
 }
 
 TEST(OrmiloJpg, ThirdPartyPhotosConvert) {

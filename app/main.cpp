@@ -31,6 +31,7 @@ WindowHooks ConnectedWindows() {
 
 int main(int argc, char* argv[]) {
     KeepLargeBlocksForReuse();
+    AllocateFromTheMainHeap();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(BundleName());
     QApplication::setApplicationName(BundleName());

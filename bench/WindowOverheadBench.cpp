@@ -1,11 +1,16 @@
 // The main window's own cost over the conversion road: the same photos converted by the road alone and by a
 // whole window run (rows, worker thread, posted updates, table repaints), without the one-second wait before
-// each row. Prints the median times of both and the window's overhead in per cent of the road's time.
+// each row, with the window program's heap settings. Prints first what an idle window holds (the process's
+// resident memory) before its first run and once that run has ended, then the median times of both and the
+// window's overhead in per cent of the road's time.
 //
 // Usage: ormilo-window-bench [PHOTO_COUNT] [RUNS]   (default 20 photos, 5 runs; offscreen platform)
 #include "window/ViewController.h"
 
+#include "platform/LargeBlockReuse.h"
 #include "road/ConversionRoad.h"
+
+#include "common/ResidentMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,20 +56,29 @@ double RoadSeconds(const QStringList& photos, const QString& out, const QString&
     return timer.nsecsElapsed() / 1e9;
 }
 
-double WindowSeconds(const QStringList& photos, const QString& out) {
-    ViewController controller;
-    controller.setRowWait(std::chrono::milliseconds(0));
-    for (const QString& photo : photos) controller.AddHeicPath(photo);
-    controller.findChild<QRadioButton*>(QStringLiteral("SaveCustomPath"))->click();
-    controller.findChild<QLineEdit*>(QStringLiteral("ShowPath"))->setText(out);
-    QEventLoop loop;
-    QObject::connect(&controller, &ViewController::RunEnded, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    controller.OrmiloBtEvent();
-    loop.exec();
-    return timer.nsecsElapsed() / 1e9;
-}
+// A window with a row per photo, saving into out.
+class BenchWindow {
+  public:
+    BenchWindow(const QStringList& photos, const QString& out) {
+        controller_.setRowWait(std::chrono::milliseconds(0));
+        for (const QString& photo : photos) controller_.AddHeicPath(photo);
+        controller_.findChild<QRadioButton*>(QStringLiteral("SaveCustomPath"))->click();
+        controller_.findChild<QLineEdit*>(QStringLiteral("ShowPath"))->setText(out);
+    }
+    // Converts every row and returns the run's time in seconds.
+    double Run() {
+        QEventLoop loop;
+        QObject::connect(&controller_, &ViewController::RunEnded, &loop, &QEventLoop::quit);
+        QElapsedTimer timer;
+        timer.start();
+        controller_.OrmiloBtEvent();
+        loop.exec();
+        return timer.nsecsElapsed() / 1e9;
+    }
+
+  private:
+    ViewController controller_;
+};
 
 // A fresh empty output folder.
 QString Emptied(const QString& folder) {
@@ -81,6 +95,8 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksForReuse();
+    AllocateFromTheMainHeap();
     QTemporaryDir home;
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
@@ -94,10 +110,17 @@ int main(int argc, char** argv) {
     QDir().mkpath(cache);
     const QStringList photos = Photos(sources, count);
 
+    {
+        BenchWindow idle(photos, Emptied(home.path() + "/out-window"));
+        const double before = ormilo::test::ResidentMegabytes();
+        idle.Run();
+        std::printf("idle window  %.1f MB before its first run, %.1f MB after it\n", before,
+                    ormilo::test::ResidentMegabytes());
+    }
     std::vector<double> road, window;
     for (int run = 0; run < runs; ++run) {
         road.push_back(RoadSeconds(photos, Emptied(home.path() + "/out-road"), cache));
-        window.push_back(WindowSeconds(photos, Emptied(home.path() + "/out-window")));
+        window.push_back(BenchWindow(photos, Emptied(home.path() + "/out-window")).Run());
     }
     const double roadMedian = Median(road);
     const double windowMedian = Median(window);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr qint64 ChineseLanguage = 1;
 constexpr int TraditionalChineseLanguage = 2;
 constexpr qsizetype MachineCodeLength = 16;
 const QString DatePattern = QStringLiteral("yyyy/MM/dd");
@@ -52,7 +51,7 @@ NSUserInfo& NSUserInfo::shareInstance() {
 NSUserInfo::NSUserInfo(Sources sources)
     : sources_(std::move(sources)),
       settings_(OpenSettings(sources_.settingsFile)),
-      language_(ChineseLanguage) {
+      language_(LanguageNumber::Chinese) {
     const Configuration configuration = Configuration::Load(sources_.configurationFile);
 
     partner_ = StoredText(UserInfoKey::Partner);
@@ -65,8 +64,9 @@ NSUserInfo::NSUserInfo(Sources sources)
     // A configuration that names the Chinese interface, or names none, fixes it; otherwise the user's choice
     // wins.
     const QString configuredLanguage = configuration.Text(ConfigurationKey::Language);
-    qint64 language = configuredLanguage.isEmpty() ? ChineseLanguage : LeadingInteger(configuredLanguage);
-    if (language != ChineseLanguage) {
+    qint64 language =
+        configuredLanguage.isEmpty() ? LanguageNumber::Chinese : LeadingInteger(configuredLanguage);
+    if (language != LanguageNumber::Chinese) {
         const QString chosen = StoredText(UserInfoKey::Language);
         if (!chosen.isEmpty()) language = LeadingInteger(chosen);
     }
@@ -83,7 +83,7 @@ void NSUserInfo::setLanguage(qint64 language) {
 }
 
 QString NSUserInfo::LanguageStrings() const {
-    return language_ == ChineseLanguage ? QStringLiteral("CN") : QStringLiteral("GB");
+    return language_ == LanguageNumber::Chinese ? QStringLiteral("CN") : QStringLiteral("GB");
 }
 
 QString NSUserInfo::Partner() const { return partner_; }

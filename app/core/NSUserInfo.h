@@ -23,6 +23,12 @@ inline constexpr char UploadInstallation[] = "UploadInstallation_Key";
 inline constexpr char UploadActive[] = "UploadActive_Key";
 }  // namespace UserInfoKey
 
+// The interface language numbers that the store holds, the menus set and the configuration may fix.
+namespace LanguageNumber {
+inline constexpr qint64 English = 0;
+inline constexpr qint64 Chinese = 1;
+}  // namespace LanguageNumber
+
 class NSUserInfo {
   public:
     // Where a store reads from. The defaults are the user's own settings, the compiled-in configuration, the
@@ -42,11 +48,11 @@ class NSUserInfo {
     NSUserInfo(const NSUserInfo&) = delete;
     NSUserInfo& operator=(const NSUserInfo&) = delete;
 
-    // 1 = Simplified Chinese; every other number uses the English texts.
+    // LanguageNumber::Chinese is Simplified Chinese; every other number uses the English texts.
     qint64 Language() const;
     // Stores the language number and writes it under "Language_Key".
     void setLanguage(qint64 language);
-    // The string table of the language: "CN" for 1, else "GB".
+    // The string table of the language: "CN" for Chinese, else "GB".
     QString LanguageStrings() const;
     QString Partner() const;
     QString MachineCode() const;

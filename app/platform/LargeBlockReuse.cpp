@@ -20,3 +20,14 @@ void KeepLargeBlocksForReuse() {
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
+
+void AllocateFromTheMainHeap() {
+    // The heaps of other threads keep their free top whatever malloc_trim is told. With the worker's and the
+    // decoding threads' blocks in the main heap, 8 photos of 12 MP leave the idle window 1 MB above what it
+    // held before the run instead of 100 MB (31 decoding-thread heaps of 1.6 MB and the worker's of 55 MB);
+    // the window's run takes the same time (window benchmark, medians of 6 paired runs). The driver, which
+    // ends with its run, keeps a heap per thread: with one heap its JPG road took 4 % longer.
+    mallopt(M_ARENA_MAX, 1);
+}
+
+void ReturnKeptBlocks() { malloc_trim(0); }

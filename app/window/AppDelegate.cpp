@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr qint64 kEnglish = 0;
-constexpr qint64 kChinese = 1;
 constexpr int32_t kChineseAppId = 25;
 constexpr int32_t kAppId = 16;
 
@@ -105,7 +103,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::ConfigureReporter(qint64 language) {
     UserActionAnalysis& reporter = services_.reporter;
-    const bool chinese = language == kChinese;
+    const bool chinese = language == LanguageNumber::Chinese;
     reporter.SetDomainName(services_.configuration
                                .Text(QString::fromLatin1(chinese ? ConfigurationKey::UsageHostChinese
                                                                  : ConfigurationKey::UsageHost))
@@ -142,9 +140,9 @@ void AppDelegate::CheckUpdateEvent() {
     if (hooks_.showUpdateCheck) hooks_.showUpdateCheck(this);
 }
 
-void AppDelegate::MenuEvent_GB() { setLanguage(kEnglish); }
+void AppDelegate::MenuEvent_GB() { setLanguage(LanguageNumber::English); }
 
-void AppDelegate::MenuEvent_CN() { setLanguage(kChinese); }
+void AppDelegate::MenuEvent_CN() { setLanguage(LanguageNumber::Chinese); }
 
 void AppDelegate::redirectNSlogToDocumentFolder() {
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -5,28 +5,48 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBoxLeft = 8;
+constexpr int kBoxWidest = 350;
+
+QStyle* CellStyle(const QStyleOptionViewItem& option) {
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+}  // namespace
 
 NSTableCellFileName::NSTableCellFileName(NSTableCellDeleteViewDelegate* delegate, QObject* parent)
     : QStyledItemDelegate(parent), delegate_(delegate) {}
 
-QRect NSTableCellFileName::SelectBt(const QRect& cell) { return TableCell::Frame(cell, 8, 6, 350, 20); }
+QRect NSTableCellFileName::SelectBt(const QRect& cell) {
+    const int room = cell.width() - kBoxLeft - TableCell::TextEndMargin;
+    return TableCell::Frame(cell, kBoxLeft, 6, std::clamp(room, 0, kBoxWidest), 20);
+}
 
-void NSTableCellFileName::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+QStyleOptionButton NSTableCellFileName::Box(const QStyleOptionViewItem& option, const QModelIndex& index) {
     QStyleOptionButton box;
     box.rect = SelectBt(option.rect);
-    box.text = index.data().toString();
     box.state =
         QStyle::State_Enabled | (TableCell::RowAt(index).isSelect ? QStyle::State_On : QStyle::State_Off);
     box.palette = option.palette;
     box.fontMetrics = option.fontMetrics;
-    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_CheckBox, &box, painter, option.widget);
+    const QRect title = CellStyle(option)->subElementRect(QStyle::SE_CheckBoxContents, &box, option.widget);
+    box.text = TableCell::ShownText(index.data().toString(), option.fontMetrics, title);
+    return box;
+}
+
+void NSTableCellFileName::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    const QStyleOptionButton box = Box(option, index);
+    CellStyle(option)->drawControl(QStyle::CE_CheckBox, &box, painter, option.widget);
 }
 
 QSize NSTableCellFileName::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {358, TableCell::RowHeight};
+    return {kBoxLeft + kBoxWidest, TableCell::RowHeight};
 }
 
 bool NSTableCellFileName::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Room kept free at the text's right end, so that the widest text does not touch the next column.
-constexpr int kTextEndMargin = 8;
 constexpr int kMinimumTextWidth = 200;
 
 }  // namespace
@@ -35,10 +33,6 @@ QString NSTableCellStateView::IconName(const QModelIndex& index) {
     }
 }
 
-QString NSTableCellStateView::ShownText(const QString& text, const QFontMetrics& metrics, const QRect& cell) {
-    return metrics.elidedText(text, Qt::ElideRight, StateText(cell).width());
-}
-
 int NSTableCellStateView::ColumnWidth(const QFontMetrics& metrics) {
     int widest = 0;
     for (const char* table : {"CN", "GB"}) {
@@ -49,7 +43,7 @@ int NSTableCellStateView::ColumnWidth(const QFontMetrics& metrics) {
         for (const char* key : kRowFailureKeys)
             widest = std::max(widest, metrics.horizontalAdvance(texts.Text(QLatin1String(key))));
     }
-    return std::max(kMinimumTextWidth, widest + kTextEndMargin);
+    return std::max(kMinimumTextWidth, widest + TableCell::TextEndMargin);
 }
 
 void NSTableCellStateView::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -58,7 +52,8 @@ void NSTableCellStateView::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!icon.isEmpty()) return TableCell::PaintImage(painter, StateIco(option.rect), icon);
     painter->save();
     painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(StateText(option.rect), Qt::AlignLeft | Qt::AlignVCenter,
-                      ShownText(index.data().toString(), option.fontMetrics, option.rect));
+    const QRect frame = StateText(option.rect);
+    painter->drawText(frame, Qt::AlignLeft | Qt::AlignVCenter,
+                      TableCell::ShownText(index.data().toString(), option.fontMetrics, frame));
     painter->restore();
 }

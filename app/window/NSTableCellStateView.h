@@ -17,9 +17,6 @@ class NSTableCellStateView : public QStyledItemDelegate {
     static QRect StateText(const QRect& cell);
     // The image name the icon shows for the row of index; empty when the text is shown instead.
     static QString IconName(const QModelIndex& index);
-    // The text as the cell shows it: whole, or cut with "…" when it is wider than the cell (the row's
-    // tooltip then holds the whole text).
-    static QString ShownText(const QString& text, const QFontMetrics& metrics, const QRect& cell);
     // A width of the state column in which every text it can show, in every string table, is whole; never
     // below 200.
     static int ColumnWidth(const QFontMetrics& metrics);

@@ -16,9 +16,13 @@ int OrmiloTableModel::columnCount(const QModelIndex& parent) const {
 QVariant OrmiloTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const NSOrmiloData& row = *Row(index.row());
-    // A failure text is also the state cell's tooltip, so that it can be read whole wherever it is cut.
-    if (role == Qt::ToolTipRole && index.column() == StateColumn && StateOf(row) == RowState::Failed)
-        return row.ToErrInfo;
+    // The texts a cell may cut are also its tooltip, so that they can be read whole: the file name and the
+    // failure text.
+    if (role == Qt::ToolTipRole) {
+        const bool mayBeCut = index.column() == NameColumn ||
+                              (index.column() == StateColumn && StateOf(row) == RowState::Failed);
+        return mayBeCut ? data(index, Qt::DisplayRole) : QVariant();
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case NameColumn:

@@ -19,8 +19,8 @@ class OrmiloTableModel : public QAbstractTableModel {
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    // The texts a cell shows, for display and accessibility, and a failed row's text as its state cell's
-    // tooltip; the cells paint the rest.
+    // The texts a cell shows, for display and accessibility, and as the tooltip of the name cell and of a
+    // failed row's state cell; the cells paint the rest.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     const OrmiloRow& Row(int row) const;

@@ -1,15 +1,15 @@
 #include "window/QtBaseTranslation.h"
 
+#include "core/NSUserInfo.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
 namespace {
 
-constexpr qint64 kChinese = 1;
-
 // The file name of Qt's base translation for language; empty for English.
 QString TranslationName(qint64 language) {
-    return language == kChinese ? QStringLiteral("qtbase_zh_CN") : QString();
+    return language == LanguageNumber::Chinese ? QStringLiteral("qtbase_zh_CN") : QString();
 }
 
 }  // namespace

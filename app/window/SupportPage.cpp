@@ -8,11 +8,10 @@
 
 namespace {
 constexpr char kProductNumber[] = "22";
-constexpr qint64 kChinese = 1;
 }  // namespace
 
 QUrl SupportPageAddress() {
-    if (NSUserInfo::shareInstance().Language() == kChinese)
+    if (NSUserInfo::shareInstance().Language() == LanguageNumber::Chinese)
         return QUrl(Configuration::Bundle()
                         .Text(QString::fromLatin1(ConfigurationKey::ChineseSupportPage))
                         .arg(QString::fromLatin1(kProductNumber)));

@@ -2,6 +2,7 @@
 
 #include "widgets/BundleImage.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace TableCell {
@@ -12,6 +13,10 @@ QRect Frame(const QRect& cell, int x, int y, int width, int height) {
 
 const NSOrmiloData& RowAt(const QModelIndex& index) {
     return *static_cast<const OrmiloTableModel*>(index.model())->Row(index.row());
+}
+
+QString ShownText(const QString& text, const QFontMetrics& metrics, const QRect& frame) {
+    return metrics.elidedText(text, Qt::ElideRight, frame.width());
 }
 
 void PaintImage(QPainter* painter, const QRect& frame, const QString& name) {

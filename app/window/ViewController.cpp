@@ -218,7 +218,7 @@ void ViewController::PlaceLogo(const QRectF& frame) {
 }
 
 void ViewController::RefreshUI() {
-    if (NSUserInfo::shareInstance().Language() == 1) {
+    if (NSUserInfo::shareInstance().Language() == LanguageNumber::Chinese) {
         ui_->AppName->setText(QString::fromUtf8(ChineseDisplayName));
         ui_->LogoImage->setPixmap(BundleImage(QStringLiteral("LogoR")));
         PlaceLogo(QRectF(0, 4, 107, 32));

@@ -9,6 +9,7 @@
 #include "window/OutputFolderText.h"
 
 #include "core/LocalizedText.h"
+#include "platform/LargeBlockReuse.h"
 #include "road/OutputType.h"
 #include "widgets/BundleImage.h"
 #include "widgets/ButtonTextColor.h"
@@ -107,9 +108,11 @@ void ViewController::IdleLook() {
     ui_->OrmiloBt->setIcon(BundleImage(QStringLiteral("ToBt")));
 }
 
-// Both ends of a run: the worker has posted its last update and returns, so the join is immediate.
+// Both ends of a run: the worker has posted its last update and returns, so the join is immediate. The
+// memory its images left for reuse is given back, as no image follows until the next run.
 void ViewController::EndRun() {
     if (OrmiloJpgThread_.joinable()) OrmiloJpgThread_.join();
+    ReturnKeptBlocks();
     CurrOrmiloData_.reset();
     runActive_ = false;
     isStopTo_.Set(true);

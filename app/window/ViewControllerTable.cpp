@@ -110,7 +110,8 @@ void ViewController::FitColumns(int tableWidth) {
 // The titles in the band above the table stand over their columns.
 void ViewController::AlignColumnTitles() {
     const QHeaderView* header = ui_->TableView->horizontalHeader();
-    const auto* band = static_cast<const QBoxLayout*>(ui_->TableNavigationView->layout());
+    // The band's layout as the interface file names it: its type is fixed when the file is compiled.
+    const QBoxLayout* band = ui_->TableNavigationLayout;
     const int spacing = band->spacing();
     // The band and the table share their left edge; the band's margin and the select-all box come first.
     const int nameTitleStart = band->contentsMargins().left() + ui_->AllSelectBt->maximumWidth() + spacing;

@@ -107,7 +107,9 @@ class ScreenCheck : public QObject {
     }
 
     // Forty rows in the smallest window: three converted, five failed for a relative output folder, the rest
-    // waiting. The table scrolls down but never sideways; the first failed row's whole text is its tooltip.
+    // waiting; the second row's name is too long for its cell and ends in "…" before the size column. The
+    // table scrolls down but never sideways; the long name and the first failed row's text are their cells'
+    // tooltips, whole.
     void longTableWithFailedRows_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("name");
@@ -122,9 +124,12 @@ class ScreenCheck : public QObject {
         NSUserInfo::shareInstance().setLanguage(language);
         ScratchFolder sources;
         ScratchFolder out;
+        const QString longName =
+            QStringLiteral("a very long file name of a photo taken on a summer holiday by the sea.heic");
         QStringList photos;
         for (int number = 1; number <= 40; ++number)
-            photos << CopyFixture("odd_451x333.heic", sources.Path(), QStringLiteral("p%1.heic").arg(number));
+            photos << CopyFixture("odd_451x333.heic", sources.Path(),
+                                  number == 2 ? longName : QStringLiteral("p%1.heic").arg(number));
         NSMianWindow window(ProgramHooks());
         ViewController& controller = *ViewController::shareInstance();
         controller.setRowWait(std::chrono::milliseconds(0));
@@ -149,11 +154,15 @@ class ScreenCheck : public QObject {
         auto* table = controller.findChild<QTableView*>("TableView");
         QTRY_VERIFY(table->verticalScrollBar()->isVisible());
         QVERIFY(!table->horizontalScrollBar()->isVisible());
-        const QRect cell = table->visualRect(controller.TableModel()->index(3, StateColumn));
-        QTest::mouseMove(table->viewport(), cell.center());
-        QHelpEvent hover(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
-        QApplication::sendEvent(table->viewport(), &hover);
-        QTRY_COMPARE(QToolTip::text(), failure);
+        const auto hover = [&](int row, int column, const QString& tip) {
+            const QPoint at = table->visualRect(controller.TableModel()->index(row, column)).center();
+            QTest::mouseMove(table->viewport(), at);
+            QHelpEvent event(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &event);
+            QTRY_COMPARE(QToolTip::text(), tip);
+        };
+        hover(1, NameColumn, longName);
+        hover(3, StateColumn, failure);
         QTest::qWait(300);
         Screenshot(name);
         QToolTip::hideText();

@@ -7,6 +7,7 @@
 #include "window/ByteText.h"
 #include "window/DragDropView.h"
 #include "window/NSTableCellDeleteView.h"
+#include "window/NSTableCellFileName.h"
 #include "window/NSTableCellStateView.h"
 #include "window/OrmiloTableModel.h"
 #include "window/OutputFolderText.h"
@@ -401,7 +402,8 @@ class WindowPiecesTest : public QObject {
         controller.TableModel()->RowChanged(controller.TablePathArr()[0].get());
         auto* table = Child<QTableView>(controller, "TableView");
         const QRect cell = table->visualRect(index);
-        QCOMPARE(NSTableCellStateView::ShownText(text, table->fontMetrics(), cell), text);
+        QCOMPARE(TableCell::ShownText(text, table->fontMetrics(), NSTableCellStateView::StateText(cell)),
+                 text);
 
         QHelpEvent hover(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(table->viewport(), &hover);
@@ -410,9 +412,46 @@ class WindowPiecesTest : public QObject {
 
         const QRect narrow(cell.topLeft(),
                            QSize(table->fontMetrics().horizontalAdvance(text) / 2, cell.height()));
-        const QString cut = NSTableCellStateView::ShownText(text, table->fontMetrics(), narrow);
+        const QString cut =
+            TableCell::ShownText(text, table->fontMetrics(), NSTableCellStateView::StateText(narrow));
         QVERIFY2(cut.endsWith(QChar(0x2026)) && cut.size() < text.size(), qPrintable(cut));
         QVERIFY(text.startsWith(cut.chopped(1)));
+    }
+
+    // A name too long for its cell in the smallest window ends in "…" inside the room the check box's style
+    // leaves for its title, before the size column, and is the cell's tooltip whole; a short name is shown
+    // whole.
+    void longNameCutBeforeTheSizeColumn() {
+        const QString name = QStringLiteral(
+            "a very long file name of a photo taken on a summer holiday by the sea with the whole "
+            "family.heic");
+        ViewController controller;
+        ShowWithRows(controller, {"/x/" + name, "/x/short.heic"}, controller.minimumSize());
+        auto* table = Child<QTableView>(controller, "TableView");
+        const auto box = [&](int row) {
+            QStyleOptionViewItem option;
+            option.initFrom(table);
+            option.widget = table;
+            option.rect = table->visualRect(controller.TableModel()->index(row, NameColumn));
+            return NSTableCellFileName::Box(option, controller.TableModel()->index(row, NameColumn));
+        };
+        const QStyleOptionButton cut = box(0);
+        QVERIFY2(cut.text.endsWith(QChar(0x2026)) && name.startsWith(cut.text.chopped(1)),
+                 qPrintable(cut.text));
+        const QRect title = table->style()->subElementRect(QStyle::SE_CheckBoxContents, &cut, table);
+        QVERIFY(table->fontMetrics().horizontalAdvance(cut.text) <= title.width());
+        const QRect size = table->visualRect(controller.TableModel()->index(0, SizeColumn));
+        QVERIFY2(title.right() + TableCell::TextEndMargin < size.left(),
+                 qPrintable(QStringLiteral("title ends at %1, size column starts at %2")
+                                .arg(title.right())
+                                .arg(size.left())));
+        QCOMPARE(box(1).text, QStringLiteral("short.heic"));
+
+        const QPoint at = title.center();
+        QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &hover);
+        QTRY_COMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
     }
 
     // The columns fill the table's width exactly, with or without the vertical scroll bar, at the smallest

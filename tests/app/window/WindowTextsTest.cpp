@@ -48,8 +48,8 @@ using namespace ormilo::test;
 
 namespace {
 
-constexpr qint64 kEnglish = 0;
-constexpr qint64 kChinese = 1;
+constexpr qint64 kEnglish = LanguageNumber::English;
+constexpr qint64 kChinese = LanguageNumber::Chinese;
 constexpr int kSettle = 5000;  // milliseconds to wait for the update window's outcome
 
 // One text as a widget shows it, in the widget's font, and the room its style leaves for the text; a
@@ -665,9 +665,17 @@ class WindowTextsTest : public QObject {
                 buttons = QStringList{texts["RemoveAll"], texts["Cancel"]};
                 break;
             case Alert::Summary: {
-                informative = texts["ConversionSuccessful"].arg(12);
-                presenter.ShowSheet(&window, informative);
-                auto* box = window.findChild<QMessageBox*>();
+                // The sheet at the end of a real run of one photo, shown by the window's own presenter.
+                ScratchFolder out;
+                ViewController controller;
+                controller.setRowWait(std::chrono::milliseconds(0));
+                controller.AddHeicPath(Fixture("odd_451x333.heic"));
+                ChooseCustomFolder(controller, out.Path());
+                controller.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&controller));
+                QVERIFY(RunToEnd(controller));
+                informative = texts["ConversionSuccessful"].arg(1);
+                auto* box = controller.findChild<QMessageBox*>();
                 QVERIFY(box);
                 QVERIFY(QTest::qWaitForWindowExposed(box));
                 seen = Seen(*box);

@@ -35,7 +35,9 @@ QStyleOptionButton NSTableCellFileName::Box(const QStyleOptionViewItem& option, 
     box.palette = option.palette;
     box.fontMetrics = option.fontMetrics;
     const QRect title = CellStyle(option)->subElementRect(QStyle::SE_CheckBoxContents, &box, option.widget);
-    box.text = TableCell::ShownText(index.data().toString(), option.fontMetrics, title);
+    // The style reads "&" in a check box's title as a mnemonic mark; "&&" shows the name's own "&".
+    box.text = TableCell::ShownText(index.data().toString(), option.fontMetrics, title)
+                   .replace(QLatin1Char('&'), QStringLiteral("&&"));
     return box;
 }
 

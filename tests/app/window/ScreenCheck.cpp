@@ -129,7 +129,9 @@ class ScreenCheck : public QObject {
         QStringList photos;
         for (int number = 1; number <= 40; ++number)
             photos << CopyFixture("odd_451x333.heic", sources.Path(),
-                                  number == 2 ? longName : QStringLiteral("p%1.heic").arg(number));
+                                  number == 2   ? longName
+                                  : number == 3 ? QStringLiteral("p3 & more.heic")
+                                                : QStringLiteral("p%1.heic").arg(number));
         NSMianWindow window(ProgramHooks());
         ViewController& controller = *ViewController::shareInstance();
         controller.setRowWait(std::chrono::milliseconds(0));

@@ -426,7 +426,8 @@ class WindowPiecesTest : public QObject {
             "a very long file name of a photo taken on a summer holiday by the sea with the whole "
             "family.heic");
         ViewController controller;
-        ShowWithRows(controller, {"/x/" + name, "/x/short.heic"}, controller.minimumSize());
+        ShowWithRows(controller, {"/x/" + name, "/x/short.heic", "/x/Tom & Jerry.heic"},
+                     controller.minimumSize());
         auto* table = Child<QTableView>(controller, "TableView");
         const auto box = [&](int row) {
             QStyleOptionViewItem option;
@@ -446,6 +447,7 @@ class WindowPiecesTest : public QObject {
                                 .arg(title.right())
                                 .arg(size.left())));
         QCOMPARE(box(1).text, QStringLiteral("short.heic"));
+        QCOMPARE(box(2).text, QStringLiteral("Tom && Jerry.heic"));  // shown as "Tom & Jerry.heic"
 
         const QPoint at = title.center();
         QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Writes the seeds of the usage reporter's fuzzers, made with coreutils base64 and the OpenSSL command:
-# Base64 texts into the folder $1, and buffers for DecryptBuffer (16 key bytes, then the cipher text) into $2.
+# Base64 texts into the folder $1, and buffers for DecryptBuffer (16 key bytes, then the cipher text) into $2;
+# $3 is the OpenSSL command.
 set -eu
 texts=$1
 buffers=$2
+openssl=$3
 mkdir -p "$texts" "$buffers"
 
 # Valid texts of 0 to 4 bytes (every fill) and of all 256 byte values, then texts the decoder must cut short:
@@ -31,7 +33,7 @@ hexkey=$(printf '%s' "$key" | od -An -tx1 | tr -d ' \n')
 seed() {
   name=$1
   shift
-  { printf '%s' "$key"; openssl enc -aes-128-ecb -K "$hexkey" "$@"; } >"$buffers/$name.bin"
+  { printf '%s' "$key"; "$openssl" enc -aes-128-ecb -K "$hexkey" "$@"; } >"$buffers/$name.bin"
 }
 printf '' | seed empty
 printf 'fifteen bytes..' | seed block-less-one

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,18 @@ std::unique_ptr<QProcess> StartDriver(const QStringList& arguments, const QStrin
     process->start(ORMILO_CONVERT, arguments);
     process->waitForStarted();
     return process;
+}
+
+// Waits, a minute at the most, until condition holds; false when it did not, or the process ended first.
+// waitForFinished is what lets QProcess see its process end, without an event loop.
+bool WaitWhileRunning(QProcess& process, const std::function<bool()>& condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (process.state() != QProcess::Running || waited.elapsed() > 60000) return false;
+        process.waitForFinished(5);
+    }
+    return true;
 }
 
 ToolResult Finish(QProcess& process) {
@@ -186,7 +199,7 @@ TEST(DriverFileSafety, InterruptedRunsLeaveOnlyWholeOutputs) {
         ScratchFolder output, tmp;
         auto run = StartDriver({"--type", "TIFF", "--output", output.Path(), input.Path()}, tmp.Path());
         // Counted from the moment the driver has made its private folder, and so takes the signals.
-        while (tmp.Entries().isEmpty() && run->state() == QProcess::Running) QThread::msleep(5);
+        ASSERT_TRUE(WaitWhileRunning(*run, [&] { return !tmp.Entries().isEmpty(); }));
         QThread::msleep(moment.delayMs);
         ::kill(static_cast<pid_t>(run->processId()), moment.signal);
         const ToolResult result = Finish(*run);
@@ -211,7 +224,7 @@ TEST(DriverFileSafety, AKilledRunsFolderGoesWithTheNextRunAndALiveOnesStays) {
         ASSERT_TRUE(QFile::copy(Fixture("grid_4032x3024.heic"), input.File(QString(name) + ".heic")));
     const QStringList longRun = {"--type", "TIFF", "--output", output.Path(), input.Path()};
     auto live = StartDriver(longRun, tmp.Path());
-    while (tmp.Entries().isEmpty() && live->state() == QProcess::Running) QThread::msleep(5);
+    ASSERT_TRUE(WaitWhileRunning(*live, [&] { return !tmp.Entries().isEmpty(); }));
     const QStringList liveFolder = tmp.Entries();
     ASSERT_EQ(liveFolder.size(), 1);
 
@@ -223,11 +236,7 @@ TEST(DriverFileSafety, AKilledRunsFolderGoesWithTheNextRunAndALiveOnesStays) {
                 return !(killedFolder = folder).isEmpty();
         return false;
     };
-    QElapsedTimer waited;
-    waited.start();
-    while (!intermediateIsThere() && killed->state() == QProcess::Running && waited.elapsed() < 60000) {
-    }
-    ASSERT_FALSE(killedFolder.isEmpty()) << "no intermediate of the second run was seen";
+    ASSERT_TRUE(WaitWhileRunning(*killed, intermediateIsThere)) << "no intermediate of the second run was seen";
     ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
     Finish(*killed);
     ASSERT_TRUE(QFileInfo(tmp.File(killedFolder)).isDir());

@@ -1,6 +1,16 @@
 #include "window/OrmiloTableModel.h"
 
 #include <QFileInfo>
+#include <QTextDocument>
+
+namespace {
+
+// A tooltip that looks like markup is shown as markup; a file name such as "<b>x.heic" is plain text.
+QString PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+}  // namespace
 
 OrmiloTableModel::OrmiloTableModel(const OrmiloRows& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {}
@@ -21,7 +31,7 @@ QVariant OrmiloTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole) {
         const bool mayBeCut = index.column() == NameColumn ||
                               (index.column() == StateColumn && StateOf(row) == RowState::Failed);
-        return mayBeCut ? data(index, Qt::DisplayRole) : QVariant();
+        return mayBeCut ? PlainToolTip(data(index, Qt::DisplayRole).toString()) : QVariant();
     }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {

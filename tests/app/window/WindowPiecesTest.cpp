@@ -36,6 +36,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <fcntl.h>
@@ -426,7 +427,8 @@ class WindowPiecesTest : public QObject {
             "a very long file name of a photo taken on a summer holiday by the sea with the whole "
             "family.heic");
         ViewController controller;
-        ShowWithRows(controller, {"/x/" + name, "/x/short.heic", "/x/Tom & Jerry.heic"},
+        ShowWithRows(controller,
+                     {"/x/" + name, "/x/short.heic", "/x/Tom & Jerry.heic", "/x/<b>bold & <i>more.heic"},
                      controller.minimumSize());
         auto* table = Child<QTableView>(controller, "TableView");
         const auto box = [&](int row) {
@@ -448,6 +450,11 @@ class WindowPiecesTest : public QObject {
                                 .arg(size.left())));
         QCOMPARE(box(1).text, QStringLiteral("short.heic"));
         QCOMPARE(box(2).text, QStringLiteral("Tom && Jerry.heic"));  // shown as "Tom & Jerry.heic"
+        // A name that looks like markup is its tooltip as it is, not rendered as markup.
+        const QModelIndex markup = controller.TableModel()->index(3, NameColumn);
+        QTextDocument shown;
+        shown.setHtml(markup.data(Qt::ToolTipRole).toString());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("<b>bold & <i>more.heic"));
 
         const QPoint at = title.center();
         QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));

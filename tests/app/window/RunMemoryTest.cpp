@@ -37,6 +37,7 @@ class RunMemoryTest : public QObject {
             controller.AddHeicPath(
                 CopyFixture("grid_4032x3024.heic", sources.Path(), QStringLiteral("p%1.heic").arg(number)));
         const double before = ResidentMegabytes();
+        QVERIFY2(before > 0, "/proc/self/statm cannot be read");
         QVERIFY(RunToEnd(controller));
         const double after = ResidentMegabytes();
         QCOMPARE(out.Entries().size(), 8);

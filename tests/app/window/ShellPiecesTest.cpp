@@ -310,7 +310,7 @@ class ShellPiecesTest : public QObject {
         });
         RunningWindow window(data, "launch");
         emptier.join();
-        // The window inherited a copy of the other start's open: the lock goes only when it is let go.
+        // The window inherited a copy of this open, which keeps the lock past close: it is unlocked first.
         flock(other, LOCK_UN);
         close(other);
         const int later = open(log.constData(), O_RDWR | O_CLOEXEC);

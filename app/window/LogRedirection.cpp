@@ -1,6 +1,8 @@
 #include "window/LogRedirection.h"
 
+#include "base/FileDescriptor.h"
 #include "base/FileLock.h"
+#include "usage/LogLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,24 +18,35 @@
 namespace {
 
 // Another start holds the log exclusively only while it empties it; a start that meets that tries again
-// a little later, a few times.
-constexpr int kClaimAttempts = 10;
+// every few milliseconds, for a second at most, never waiting on the lock itself.
 constexpr std::chrono::milliseconds kClaimPause(2);
+constexpr std::chrono::seconds kClaimPatience(1);
 
-// Makes the open log this process's. Every window holds a shared lock on it while it writes there; a start
-// that can lock it exclusively is alone and empties it first, then turns its lock into a shared one, so that
-// no other window's line is ever cut. Without locks at all the log is emptied, as when nothing else runs;
-// when the other start never lets go, the log is appended to without a lock.
-void ClaimLog(int log) {
-    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-        if (TryLock(log, LockKind::Exclusive) != LockOutcome::Held) {
-            ftruncate(log, 0);
-            TryLock(log, LockKind::Shared);
-            return;
+// The open of the log that carries this process's lock, kept until the process ends. It is an open of its
+// own, closed on exec: programs the window starts inherit the standard streams, and a lock on those would
+// outlive the window in them.
+FileDescriptor& HeldLogLock() {
+    static FileDescriptor lock;
+    return lock;
+}
+
+// Every window holds a shared lock on the log while it writes there; a start that can lock it exclusively
+// is alone and empties it first, then turns its lock into a shared one. flock lets go before it takes the
+// new kind, so another start may lock the log in between: this one then holds nothing, has written nothing,
+// and goes round again. Without locks at all the log is emptied, as when nothing else runs. False when the
+// log could not be locked within the patience.
+bool ClaimLog(int lock) {
+    const auto deadline = std::chrono::steady_clock::now() + kClaimPatience;
+    do {
+        const LockOutcome alone = TryLock(lock, LockKind::Exclusive);
+        if (alone != LockOutcome::Held) {
+            ftruncate(lock, 0);
+            if (alone == LockOutcome::Unavailable) return true;
         }
-        if (TryLock(log, LockKind::Shared) == LockOutcome::Taken) return;  // another window writes it
+        if (TryLock(lock, LockKind::Shared) == LockOutcome::Taken) return true;
         std::this_thread::sleep_for(kClaimPause);
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 }  // namespace
@@ -43,20 +56,24 @@ QString LogFilePath(const QString& dataFolder) { return dataFolder + QStringLite
 bool RedirectStandardStreams(const QString& dataFolder) {
     const QString path = LogFilePath(dataFolder);
     if (!QDir().mkpath(QFileInfo(path).path())) return false;
+    const QByteArray name = QFile::encodeName(path);
+    FileDescriptor lock(open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock.IsOpen()) return false;
+    const bool claimed = ClaimLog(lock.Get());
     // Read and append, as the standard library's "a+".
-    const int log = open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (log < 0) return false;
-    ClaimLog(log);
+    const FileDescriptor log(open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC));
+    if (!log.IsOpen()) return false;
     std::fflush(stdout);
     std::fflush(stderr);
-    // The lock belongs to the open log, which descriptors 0, 1 and 2 keep open for the process's life.
-    const bool redirected =
-        dup2(log, STDOUT_FILENO) >= 0 && dup2(log, STDERR_FILENO) >= 0 && dup2(log, STDIN_FILENO) >= 0;
-    close(log);
+    const bool redirected = dup2(log.Get(), STDOUT_FILENO) >= 0 && dup2(log.Get(), STDERR_FILENO) >= 0 &&
+                            dup2(log.Get(), STDIN_FILENO) >= 0;
+    HeldLogLock() = std::move(lock);
     // Standard output has been written to before: the seek starts a fresh put area, so that the line
     // buffering also holds for putc and puts, which glibc only flushes at a line end when the buffer was set
     // up line-buffered.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::fseek(stdout, 0, SEEK_END);
+    if (!claimed)
+        LogLine("【日志】[日志]Another start kept the log locked: this window appends to it unlocked");
     return redirected;
 }

@@ -6,8 +6,9 @@
 
 enum class LockKind { Exclusive, Shared };
 
-// Taken; held by another open description in a way that conflicts; or no lock to be had at all (the file
-// system gives none, or the descriptor is not open).
-enum class LockOutcome { Taken, Held, Unavailable };
+// Taken; held by another open description in a way that conflicts; no lock to be had on this file system
+// (flock says ENOLCK, EOPNOTSUPP or EINVAL); or failed otherwise, errno telling why (the descriptor not
+// open among others).
+enum class LockOutcome { Taken, Held, Unavailable, Failed };
 
 LockOutcome TryLock(int fd, LockKind kind);

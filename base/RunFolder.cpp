@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ namespace {
 constexpr char kUniquePart[] = "XXXXXX";
 constexpr size_t kUniquePartLength = sizeof kUniquePart - 1;
 constexpr char kLockName[] = ".lock";
+// Put before the name of a folder taken for removal: no owner's pattern has it.
+constexpr std::string_view kGonePrefix = ".gone-";
 // A sweeping owner can remove a folder between its making and its locking; a few tries are plenty.
 constexpr int kMakeAttempts = 5;
 
@@ -31,9 +34,22 @@ bool IsRunFolderName(std::string_view name, std::string_view prefix) {
     });
 }
 
+// The name of a run folder of prefix taken for removal.
+bool IsGoneFolderName(std::string_view name, std::string_view prefix) {
+    return name.starts_with(kGonePrefix) && IsRunFolderName(name.substr(kGonePrefix.size()), prefix);
+}
+
 // A folder inside parent, never through a symbolic link.
 FileDescriptor OpenFolderIn(int parent, const char* name) {
     return FileDescriptor(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// A folder inside parent that is this user's, never through a symbolic link; not open when it is another's.
+FileDescriptor OpenOwnFolderIn(int parent, const char* name) {
+    FileDescriptor folder = OpenFolderIn(parent, name);
+    struct stat status;
+    if (folder.IsOpen() && (fstat(folder.Get(), &status) != 0 || status.st_uid != geteuid())) return {};
+    return folder;
 }
 
 // The names of the entries of the open folder ("." and ".." left out).
@@ -53,43 +69,20 @@ std::vector<std::string> EntryNames(int folder) {
     return names;
 }
 
-void EmptyFolder(int folder);
+void RemoveFolder(int parent, const char* name, int folder);
 
 // Removes the entry name of the open folder, a folder with everything in it; symbolic links are removed,
 // never followed.
 void RemoveEntry(int folder, const std::string& name) {
     if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR) return;
     const FileDescriptor inner = OpenFolderIn(folder, name.c_str());
-    if (!inner.IsOpen()) return;
-    EmptyFolder(inner.Get());
-    unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    if (inner.IsOpen()) RemoveFolder(folder, name.c_str(), inner.Get());
 }
 
-void EmptyFolder(int folder) {
-    for (const std::string& name : EntryNames(folder)) RemoveEntry(folder, name);
-}
-
-// Removes the open run folder, name in parent, whose lock the caller holds and keeps until the end:
-// everything in it but the lock file, then the lock file, then the folder. An owner that locks the folder
-// meanwhile finds the lock held while the lock file is there; after that it makes a new lock file, which
-// keeps the folder from being removed (it is no longer empty), and keeps the folder.
-void RemoveLockedFolder(int parent, const char* name, int folder) {
-    for (const std::string& entry : EntryNames(folder))
-        if (entry != kLockName) RemoveEntry(folder, entry);
-    unlinkat(folder, kLockName, 0);
+// Removes the open folder, name in parent, with everything in it.
+void RemoveFolder(int parent, const char* name, int folder) {
+    for (const std::string& entry : EntryNames(folder)) RemoveEntry(folder, entry);
     unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-// The lock file of an open run folder, opened (made if need be), and how its lock went.
-struct FolderLock {
-    FileDescriptor file;
-    LockOutcome outcome;
-};
-
-FolderLock LockFolder(int folder) {
-    FileDescriptor file(openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    const LockOutcome outcome = TryLock(file.Get(), LockKind::Exclusive);
-    return {std::move(file), outcome};
 }
 
 // Whether name in parent still names the open folder.
@@ -99,57 +92,97 @@ bool StillNamed(int parent, const char* name, int folder) {
            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// Whether the open lock file is still in a folder, not removed by a sweeping owner.
-bool StillLinked(int lock) {
-    struct stat status;
-    return fstat(lock, &status) == 0 && status.st_nlink > 0;
+// Removes the open run folder, name in parent, whose lock the caller holds in lock. Still under the lock it
+// renames the folder out of the pattern, so that an owner that locks it later finds its name gone; the lock
+// can then go before the lock file is unlinked (a network file system keeps a file unlinked while open as
+// a hidden one, and the folder could not be removed). A folder no longer named name is left alone.
+void RemoveLockedFolder(int parent, const std::string& name, int folder, FileDescriptor lock) {
+    const std::string gone = std::string(kGonePrefix) + name;
+    if (!StillNamed(parent, name.c_str(), folder) || renameat(parent, name.c_str(), parent, gone.c_str()) != 0)
+        return;
+    lock = FileDescriptor();
+    RemoveFolder(parent, gone.c_str(), folder);
 }
 
-// Removes the folders of prefix directly inside the open parent folder whose lock can be taken: their owner
-// is gone. A folder that is held, not this user's, or whose lock cannot be had at all is left alone.
+// The lock file of an open run folder, opened (made if need be), how its lock went, and the errno value
+// when it failed.
+struct FolderLock {
+    FileDescriptor file;
+    LockOutcome outcome;
+    int error;
+};
+
+FolderLock LockFolder(int folder) {
+    FileDescriptor file(openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const LockOutcome outcome = file.IsOpen() ? TryLock(file.Get(), LockKind::Exclusive) : LockOutcome::Failed;
+    const int error = errno;
+    return {std::move(file), outcome, error};
+}
+
+// Removes the folders of prefix directly inside the open parent folder that are this user's and whose lock
+// can be taken: their owner is gone. First the folders taken for removal that could not be removed then
+// (a file kept in them while open elsewhere): no owner uses them.
 void RemoveStaleRunFolders(int parent, std::string_view prefix) {
-    for (const std::string& name : EntryNames(parent)) {
+    const std::vector<std::string> names = EntryNames(parent);
+    for (const std::string& name : names) {
+        if (!IsGoneFolderName(name, prefix)) continue;
+        const FileDescriptor folder = OpenOwnFolderIn(parent, name.c_str());
+        if (folder.IsOpen()) RemoveFolder(parent, name.c_str(), folder.Get());
+    }
+    for (const std::string& name : names) {
         if (!IsRunFolderName(name, prefix)) continue;
-        const FileDescriptor folder = OpenFolderIn(parent, name.c_str());
-        struct stat status;
-        if (!folder.IsOpen() || fstat(folder.Get(), &status) != 0 || status.st_uid != geteuid()) continue;
-        const FolderLock lock = LockFolder(folder.Get());
-        if (lock.outcome == LockOutcome::Taken) RemoveLockedFolder(parent, name.c_str(), folder.Get());
+        const FileDescriptor folder = OpenOwnFolderIn(parent, name.c_str());
+        if (!folder.IsOpen()) continue;
+        FolderLock lock = LockFolder(folder.Get());
+        if (lock.outcome == LockOutcome::Taken) RemoveLockedFolder(parent, name, folder.Get(), std::move(lock.file));
     }
 }
 
 }  // namespace
 
-RunFolder::RunFolder(const std::string& parent, std::string_view prefix) {
-    const FileDescriptor folder(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.IsOpen()) {
-        RemoveStaleRunFolders(folder.Get(), prefix);
-        for (int attempt = 0; attempt < kMakeAttempts && path_.empty(); ++attempt)
-            MakeLocked(folder.Get(), parent, prefix);
+RunFolder::RunFolder(const std::string& parent, std::string_view prefix)
+    : parent_(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (!parent_.IsOpen()) {
+        error_ = errno;
+        return;
     }
-    if (path_.empty()) error_ = errno;
+    RemoveStaleRunFolders(parent_.Get(), prefix);
+    Attempt attempt = Attempt::Swept;
+    for (int tries = 0; tries < kMakeAttempts && attempt == Attempt::Swept; ++tries)
+        attempt = MakeLocked(parent, prefix);
+    if (attempt == Attempt::Swept) error_ = EAGAIN;
 }
 
-bool RunFolder::MakeLocked(int parent, const std::string& parentPath, std::string_view prefix) {
+RunFolder::Attempt RunFolder::MakeLocked(const std::string& parentPath, std::string_view prefix) {
     std::string pattern = parentPath + "/" + std::string(prefix) + kUniquePart;
-    if (mkdtemp(pattern.data()) == nullptr) return false;
+    if (mkdtemp(pattern.data()) == nullptr) {
+        error_ = errno;
+        return Attempt::Failed;
+    }
     const std::string name = pattern.substr(parentPath.size() + 1);
-    FileDescriptor folder = OpenFolderIn(parent, name.c_str());
-    if (!folder.IsOpen()) return false;
+    FileDescriptor folder = OpenFolderIn(parent_.Get(), name.c_str());
+    if (!folder.IsOpen()) return errno == ENOENT ? Attempt::Swept : GiveUp(name, errno);
     FolderLock lock = LockFolder(folder.Get());
-    // Taken by a sweeping owner, which removes it: its lock is held, or the lock file was unlinked, or the
-    // folder is gone (looked at once the lock is settled, which a removed folder can no longer give). Without
-    // locks at all the folder is used as it is: no other owner can take it for stale either.
-    if (lock.outcome == LockOutcome::Held ||
-        (lock.outcome == LockOutcome::Taken && !StillLinked(lock.file.Get())) ||
-        !StillNamed(parent, name.c_str(), folder.Get()))
-        return false;
+    if (lock.outcome == LockOutcome::Failed) return lock.error == ENOENT ? Attempt::Swept : GiveUp(name, lock.error);
+    // A sweeping owner renames the folder while it holds its lock and lets the lock go only after: with the
+    // lock taken here, the name still naming this folder shows that no sweep took it, and none can now. A
+    // folder held by a sweep is its to remove. Without locks at all the folder is used as it is: no other
+    // owner can take it for stale either.
+    if (lock.outcome == LockOutcome::Held || !StillNamed(parent_.Get(), name.c_str(), folder.Get()))
+        return Attempt::Swept;
     folder_ = std::move(folder);
     lock_ = std::move(lock.file);
+    name_ = name;
     path_ = std::move(pattern);
-    return true;
+    return Attempt::Made;
+}
+
+RunFolder::Attempt RunFolder::GiveUp(const std::string& name, int error) {
+    unlinkat(parent_.Get(), name.c_str(), AT_REMOVEDIR);
+    error_ = error;
+    return Attempt::Failed;
 }
 
 RunFolder::~RunFolder() {
-    if (!path_.empty()) RemoveLockedFolder(AT_FDCWD, path_.c_str(), folder_.Get());
+    if (!path_.empty()) RemoveLockedFolder(parent_.Get(), name_, folder_.Get(), std::move(lock_));
 }

@@ -3,9 +3,11 @@
 // owner holds a lock on the file ".lock" inside its folder while it lives (a file open for writing, so
 // that network file systems pass the lock to their server), and a folder whose lock can be taken was left
 // by an owner that is gone (killed, or lost with its display): every new owner first removes those of its
-// prefix, holding each one's lock until the folder is gone. Nothing waits on a lock: an owner whose new
-// folder is swept between its making and its locking notices it (the lock held, the lock file unlinked, or
-// the folder gone) and makes another one. Paths are bytes, as the file system takes them.
+// prefix that are this user's. A folder is removed by first renaming it, under its lock, to ".gone-" and
+// its name, out of every owner's pattern; a new owner also removes the ".gone-" folders of its prefix that
+// could not be removed then. Nothing waits on a lock: an owner whose new folder is swept between its making
+// and its locking notices it (the lock held, or the name no longer its folder's) and makes another one.
+// Paths are bytes, as the file system takes them.
 #pragma once
 
 #include "base/FileDescriptor.h"
@@ -23,17 +25,25 @@ class RunFolder {
 
     // The folder's path; empty when none could be made.
     const std::string& Path() const { return path_; }
-    // Why none could be made: the errno value of the last call that failed.
+    // Why none could be made: the errno value of the call that failed (EAGAIN when every folder made was
+    // swept by other owners).
     int Error() const { return error_; }
 
   private:
-    // Makes a folder of prefix in the open parent folder and locks it; false when it was removed meanwhile
-    // or could not be made.
-    bool MakeLocked(int parent, const std::string& parentPath, std::string_view prefix);
+    enum class Attempt { Made, Swept, Failed };
+
+    // Makes a folder of prefix in the parent and locks it: made; given up to an owner that swept it
+    // meanwhile; or failed, error_ telling why.
+    Attempt MakeLocked(const std::string& parentPath, std::string_view prefix);
+    // Gives up the folder name made by this owner for the reason error: removes it if it is still empty.
+    Attempt GiveUp(const std::string& name, int error);
 
     std::string path_;
     int error_ = 0;
-    // The open folder, and its lock file, locked while the owner lives.
+    // The open parent folder, the folder's name in it, the open folder, and its lock file, locked while the
+    // owner lives.
+    FileDescriptor parent_;
+    std::string name_;
     FileDescriptor folder_;
     FileDescriptor lock_;
 };

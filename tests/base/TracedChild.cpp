@@ -23,15 +23,25 @@ TracedChild::TracedChild(const std::function<void()>& body) : pid_(fork()) {
         ended_ = true;
         return;
     }
+    // The calls are read with PTRACE_GET_SYSCALL_INFO, which older kernels and some sandboxes lack: without
+    // it no stop could be told, and the child ends here.
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) {
+        Kill();
+        return;
+    }
     traced_ = true;
     // Stops at system calls are told from signals by SIGTRAP | 0x80; the child dies with this process.
     ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
 }
 
 TracedChild::~TracedChild() {
-    if (ended_) return;
+    if (!ended_) Kill();
+}
+
+void TracedChild::Kill() {
     kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    ended_ = waitpid(pid_, &status_, 0) == pid_;
 }
 
 bool TracedChild::RunUntil(At at, const std::function<bool(const Call&)>& stopsAt) {

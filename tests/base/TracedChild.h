@@ -24,7 +24,8 @@ class TracedChild {
     TracedChild(const TracedChild&) = delete;
     TracedChild& operator=(const TracedChild&) = delete;
 
-    // Whether the system lets this process trace the child; when not, the child has ended.
+    // Whether the system lets this process trace the child's system calls; when not, the child has ended
+    // without running body.
     bool Traced() const { return traced_; }
     // Runs the child until it stops at (the entry or the exit of) a call that stopsAt accepts; false when it
     // ended before.
@@ -35,6 +36,8 @@ class TracedChild {
     int Finish();
 
   private:
+    void Kill();
+
     pid_t pid_;
     bool traced_ = false;
     bool ended_ = false;

@@ -39,10 +39,8 @@ bool ClaimLog(int lock) {
     const auto deadline = std::chrono::steady_clock::now() + kClaimPatience;
     do {
         const LockOutcome alone = TryLock(lock, LockKind::Exclusive);
-        if (alone != LockOutcome::Held) {
-            ftruncate(lock, 0);
-            if (alone == LockOutcome::Unavailable) return true;
-        }
+        if (alone == LockOutcome::Taken || alone == LockOutcome::Unavailable) ftruncate(lock, 0);
+        if (alone == LockOutcome::Unavailable) return true;
         if (TryLock(lock, LockKind::Shared) == LockOutcome::Taken) return true;
         std::this_thread::sleep_for(kClaimPause);
     } while (std::chrono::steady_clock::now() < deadline);

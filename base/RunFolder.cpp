@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,17 +27,42 @@ constexpr std::string_view kGonePrefix = ".gone-";
 // A sweeping owner can remove a folder between its making and its locking; a few tries are plenty.
 constexpr int kMakeAttempts = 5;
 
-// The prefix and the six letters or digits that mkdtemp puts in place of "XXXXXX".
-bool IsRunFolderName(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + kUniquePartLength || !name.starts_with(prefix)) return false;
-    return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+constexpr std::string_view kLettersAndDigits =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool IsUniquePart(std::string_view part) {
+    return part.size() == kUniquePartLength && std::all_of(part.begin(), part.end(), [](char c) {
+               return kLettersAndDigits.find(c) != std::string_view::npos;
+           });
 }
 
-// The name of a run folder of prefix taken for removal.
+// The prefix and the six letters or digits that mkdtemp puts in place of "XXXXXX".
+bool IsRunFolderName(std::string_view name, std::string_view prefix) {
+    return name.starts_with(prefix) && IsUniquePart(name.substr(prefix.size()));
+}
+
+// The name of a run folder of prefix taken for removal: ".gone-", the run folder's name, "-" and six
+// letters or digits of its own.
 bool IsGoneFolderName(std::string_view name, std::string_view prefix) {
-    return name.starts_with(kGonePrefix) && IsRunFolderName(name.substr(kGonePrefix.size()), prefix);
+    const size_t runFolderEnd = kGonePrefix.size() + prefix.size() + kUniquePartLength;
+    return name.size() == runFolderEnd + 1 + kUniquePartLength && name.starts_with(kGonePrefix) &&
+           IsRunFolderName(name.substr(kGonePrefix.size(), runFolderEnd - kGonePrefix.size()), prefix) &&
+           name[runFolderEnd] == '-' && IsUniquePart(name.substr(runFolderEnd + 1));
+}
+
+// Makes an empty folder of this user's in parent, named for the removal of the run folder name; empty when
+// none could be made. A fresh name of its own: in a shared folder (TMPDIR) another user could make any name
+// that is known beforehand, and a rename onto it would then fail for good.
+std::string MakeGoneFolder(int parent, const std::string& name) {
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, kLettersAndDigits.size() - 1);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string gone = std::string(kGonePrefix) + name + "-";
+        for (size_t i = 0; i < kUniquePartLength; ++i) gone += kLettersAndDigits[pick(random)];
+        if (mkdirat(parent, gone.c_str(), 0700) == 0) return gone;
+        if (errno != EEXIST) break;
+    }
+    return {};
 }
 
 // A folder inside parent, never through a symbolic link.
@@ -93,13 +119,19 @@ bool StillNamed(int parent, const char* name, int folder) {
 }
 
 // Removes the open run folder, name in parent, whose lock the caller holds in lock. Still under the lock it
-// renames the folder out of the pattern, so that an owner that locks it later finds its name gone; the lock
-// can then go before the lock file is unlinked (a network file system keeps a file unlinked while open as
-// a hidden one, and the folder could not be removed). A folder no longer named name is left alone.
+// renames the folder out of the pattern (onto an empty folder made for it, which the rename replaces), so
+// that an owner that locks it later finds its name gone; the lock can then go before the lock file is
+// unlinked (a network file system keeps a file unlinked while open as a hidden one, and the folder could not
+// be removed). A folder no longer named name is left alone; one that cannot be renamed stays for the next
+// sweep.
 void RemoveLockedFolder(int parent, const std::string& name, int folder, FileDescriptor lock) {
-    const std::string gone = std::string(kGonePrefix) + name;
-    if (!StillNamed(parent, name.c_str(), folder) || renameat(parent, name.c_str(), parent, gone.c_str()) != 0)
+    if (!StillNamed(parent, name.c_str(), folder)) return;
+    const std::string gone = MakeGoneFolder(parent, name);
+    if (gone.empty()) return;
+    if (renameat(parent, name.c_str(), parent, gone.c_str()) != 0) {
+        unlinkat(parent, gone.c_str(), AT_REMOVEDIR);
         return;
+    }
     lock = FileDescriptor();
     RemoveFolder(parent, gone.c_str(), folder);
 }

@@ -154,14 +154,18 @@ TEST(RunFolder, AFolderSweptWhileItIsMadeIsNeverUsedRemoved) {
 }
 
 // Each owner sweeps the folders of its own prefix only.
+// A folder named as the stale one's removal might be named, made beforehand (in a shared TMPDIR, by anyone),
+// does not keep the stale folder from going.
 TEST(RunFolder, SweepsTheStaleFoldersOfItsPrefixOnly) {
     ScratchFolder parent;
     for (const char* stale : {"run-Stale1", "ormilo-convert-Stale1"})
         std::filesystem::create_directory(parent.File(stale));
+    std::filesystem::create_directories(parent.File(".gone-ormilo-convert-Stale1/inner"));
     const RunFolder folder(parent.Path(), "ormilo-convert-");
     std::vector<std::string> left = Entries(parent.Path());
     std::erase(left, std::filesystem::path(folder.Path()).filename());
-    EXPECT_EQ(left, std::vector<std::string>{"run-Stale1"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".gone-ormilo-convert-Stale1", "run-Stale1"}));
 }
 
 // A folder renamed for removal whose removal did not end (on a network file system, a file in it still open
@@ -174,13 +178,15 @@ TEST(RunFolder, RemovesTheFoldersLeftInRemovalOfItsPrefixThatAreThisUsers) {
         Made made;
         bool removed;
     } rows[] = {
-        {".gone-run-Left01", Made::OwnFolder, true},
-        {".gone-run-Left0", Made::OwnFolder, false},
-        {".gone-run-Left012", Made::OwnFolder, false},
-        {".gone-run-Lef.01", Made::OwnFolder, false},
-        {".gone-ormilo-convert-Left01", Made::OwnFolder, false},
-        {".gone-run-Other1", Made::OthersFolder, false},
-        {".gone-run-Link01", Made::LinkToOwnFolder, false},
+        {".gone-run-Left01-Gone01", Made::OwnFolder, true},
+        {".gone-run-Left0-Gone01", Made::OwnFolder, false},
+        {".gone-run-Left012-Gone01", Made::OwnFolder, false},
+        {".gone-run-Lef.01-Gone01", Made::OwnFolder, false},
+        {".gone-run-Left01-Gone0", Made::OwnFolder, false},
+        {".gone-run-Left01", Made::OwnFolder, false},
+        {".gone-ormilo-convert-Left01-Gone01", Made::OwnFolder, false},
+        {".gone-run-Other1-Gone01", Made::OthersFolder, false},
+        {".gone-run-Link01-Gone01", Made::LinkToOwnFolder, false},
     };
     ScratchFolder parent;
     const std::string target = parent.File("target");
